@@ -33,22 +33,29 @@ bool IsWin2000SchemeRow(UINT row) {
     return std::find(std::begin(kWin2000SchemeRows), std::end(kWin2000SchemeRows), row) != std::end(kWin2000SchemeRows);
 }
 
+enum class SchemeKind { kStandard, kOther, kUnknown };
+
 // Whether `current` names one of the standard Windows 2000 schemes. All three rows are loaded before the
 // comparison. Byte by byte and case-sensitive: a name that differs only in case is another scheme. A row
-// that does not load names no scheme.
-bool IsWin2000Scheme(const char* current) {
+// that does not load names no scheme; when the name matches none of the rows that did load, it may still
+// be the missing one's, and the kind is unknown.
+SchemeKind Win2000SchemeKind(const char* current) {
     RowText standard[std::size(kWin2000SchemeRows)];
     bool loaded[std::size(kWin2000SchemeRows)];
     for (size_t i = 0; i < std::size(kWin2000SchemeRows); ++i) loaded[i] = LoadRow(kWin2000SchemeRows[i], &standard[i]);
-    for (size_t i = 0; i < std::size(kWin2000SchemeRows); ++i)
-        if (loaded[i] && std::strcmp(current, standard[i].text) == 0) return true;
-    return false;
+    bool allLoaded = true;
+    for (size_t i = 0; i < std::size(kWin2000SchemeRows); ++i) {
+        if (loaded[i] && std::strcmp(current, standard[i].text) == 0) return SchemeKind::kStandard;
+        allLoaded &= loaded[i];
+    }
+    return allLoaded ? SchemeKind::kOther : SchemeKind::kUnknown;
 }
 
 }  // namespace
 
 bool ApplyNonClientMetrics(UINT metricsRow, UINT captionFontRow, UINT smallCaptionFontRow, UINT menuFontRow,
-                           UINT statusFontRow, UINT messageFontRow) {
+                           UINT statusFontRow, UINT messageFontRow, bool* set) {
+    if (set) *set = false;
     RowText metrics, caption, smallCaption, menu, status, message;
     if (!LoadRow(metricsRow, &metrics) || !LoadRow(captionFontRow, &caption) ||
         !LoadRow(smallCaptionFontRow, &smallCaption) || !LoadRow(menuFontRow, &menu) ||
@@ -68,14 +75,19 @@ bool ApplyNonClientMetrics(UINT metricsRow, UINT captionFontRow, UINT smallCapti
     // Set again, though the line's parser sets it too: what goes to the system must carry its own size
     // whatever the parser writes.
     record.cbSize = sizeof record;
-    SystemParametersInfoA(SPI_SETNONCLIENTMETRICS, sizeof record, &record, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
+    const BOOL taken =
+        SystemParametersInfoA(SPI_SETNONCLIENTMETRICS, sizeof record, &record, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
+    if (set) *set = taken != FALSE;
     return true;
 }
 
-bool SelectXpSchemeSize(UINT schemeRow) {
+bool SelectXpSchemeSize(UINT schemeRow, bool* failed) {
+    bool unused;
+    bool& notRecorded = failed ? *failed : unused;
+    notRecorded = false;
     char selectedStyle[kRegTextSize] = {};
     // A missing value leaves the text empty, which is not the standard scheme.
-    ReadRegString(HKEY_CURRENT_USER, kNewSchemesKey, "SelectedStyle", selectedStyle);
+    ReadRegString(HKEY_CURRENT_USER, kNewSchemesKey, "SelectedStyle", selectedStyle, &notRecorded);
     if (lstrcmpA(selectedStyle, kStandardScheme) != 0) return false;
 
     const char* selectedSize = nullptr;
@@ -84,23 +96,44 @@ bool SelectXpSchemeSize(UINT schemeRow) {
     if (!selectedSize) return false;
 
     RowText name;
-    if (!LoadRow(schemeRow, &name)) return false;
-    WriteRegString(HKEY_CURRENT_USER, kAppearanceKey, "Current", name.text);
-    WriteRegString(HKEY_CURRENT_USER, kAppearanceKey, "NewCurrent", name.text);
-    WriteRegString(HKEY_CURRENT_USER, kStandardSchemeKey, "SelectedSize", selectedSize);
+    if (!LoadRow(schemeRow, &name)) {
+        notRecorded = true;
+        return false;
+    }
+    notRecorded |= !WriteRegString(HKEY_CURRENT_USER, kAppearanceKey, "Current", name.text);
+    notRecorded |= !WriteRegString(HKEY_CURRENT_USER, kAppearanceKey, "NewCurrent", name.text);
+    notRecorded |= !WriteRegString(HKEY_CURRENT_USER, kStandardSchemeKey, "SelectedSize", selectedSize);
     return true;
 }
 
-bool SelectWin2000Scheme(UINT schemeRow) {
+bool SelectWin2000Scheme(UINT schemeRow, bool* failed) {
+    bool unused;
+    bool& notRecorded = failed ? *failed : unused;
+    notRecorded = false;
     if (IsWin2000SchemeRow(schemeRow)) {
         RowText name;
-        LoadRow(schemeRow, &name);  // a missing row records an empty name
+        // Without its name there is nothing to record: an empty name would read as another scheme later.
+        if (!LoadRow(schemeRow, &name)) {
+            notRecorded = true;
+            return false;
+        }
         char current[kRegTextSize] = {};
-        if (ReadRegString(HKEY_CURRENT_USER, kAppearanceKey, "Current", current) == 1 && IsWin2000Scheme(current)) {
-            WriteRegString(HKEY_CURRENT_USER, kAppearanceKey, "Current", name.text);
+        bool refused = false;
+        const bool read = ReadRegString(HKEY_CURRENT_USER, kAppearanceKey, "Current", current, &refused) == 1;
+        const SchemeKind kind = read ? Win2000SchemeKind(current) : SchemeKind::kOther;
+        if (kind == SchemeKind::kStandard) {
+            notRecorded |= !WriteRegString(HKEY_CURRENT_USER, kAppearanceKey, "Current", name.text);
             return true;
         }
+        // The name the user has may well be a standard one: without reading it, or without the standard
+        // names to compare it with, nothing is decided and it stays.
+        if (refused || kind == SchemeKind::kUnknown) {
+            notRecorded = true;
+            return false;
+        }
     }
-    DeleteRegValue(HKEY_CURRENT_USER, kAppearanceKey, "Current");
+    bool deleteRefused = false;
+    DeleteRegValue(HKEY_CURRENT_USER, kAppearanceKey, "Current", &deleteRefused);
+    notRecorded |= deleteRefused;
     return false;
 }
