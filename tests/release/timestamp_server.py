@@ -79,13 +79,22 @@ class Authority(http.server.BaseHTTPRequestHandler):
     arguments = []
 
     def do_POST(self):  # noqa: N802 (the handler's name is http.server's)
+        try:
+            self.answer()
+        except (BrokenPipeError, ConnectionResetError):  # openssl's client hangs up once it has read a refusal
+            self.log_message("the client left before the answer's end")
+
+    def answer(self):
         length = int(self.headers.get("Content-Length", "0"))
-        content_type = self.headers.get("Content-Type")
         expected = {"rfc3161": "application/timestamp-query", "authenticode": "application/octet-stream"}
-        if not 0 < length <= LARGEST_REQUEST or content_type != expected[self.protocol_name]:
+        if not 0 < length <= LARGEST_REQUEST:
+            self.send_error(400, "expected a request of at most 64 KB")
+            return
+        # Read whole before any answer, also one that is refused, so that the client hears the refusal.
+        body = self.rfile.read(length)
+        if self.headers.get("Content-Type") != expected[self.protocol_name]:
             self.send_error(400, f"expected an {expected[self.protocol_name]}")
             return
-        body = self.rfile.read(length)
         if self.protocol_name == "rfc3161":
             self.answer_rfc3161(body)
         else:
