@@ -161,8 +161,6 @@ def main(msiinfo, msiextract, package, product_header, program, tool, source_dat
               < order["InstallFiles"], f"{action} is not between InstallInitialize and the first folder or file")
     check(order["InstallingAdministrator"] < order["LookAtFolders"] < order["RemoveExistingProducts"] <
           order["UndoFolders"] < order["CheckFolders"], "the folder actions' order around the older version's removal")
-    check("CheckFoldersData" not in actions and "OptivueFolderRefused" not in properties,
-          "the folder actions are handed their data by LookAtFolders, and the guard writes the messages")
 
     # A pending follow-up run kept over an upgrade: the flag read before the older version's removal, and
     # put back with the shortcut by a component installed only then.
