@@ -40,9 +40,15 @@ function(optivue_package)
     set(follow_up_shortcut "INSERT INTO `RemoveFile` (`FileKey`, `Component_`, `FileName`, `DirProperty`, `InstallMode`) VALUES ('RemoveFollowUpShortcut', 'Program', '${OPTIVUE_STARTUP_SHORTCUT}', 'OPTIVUEUSERSTARTUP', 2)")
     # msidbComponentAttributesRegistryKeyPath (4) | msidbComponentAttributesTransitive (64)
     set(pending_follow_up "UPDATE `Component` SET `Attributes` = 68, `Condition` = 'OPTIVUEFOLLOWUPPENDING = \"#1\" AND UserSID <> \"S-1-5-18\"' WHERE `Component` = 'PendingFollowUp'")
-    # The older version is removed between InstallValidate and InstallInitialize, before the folder actions
-    # that follow InstallInitialize (wixl numbers it after them once they are there).
-    set(removal_first "UPDATE `InstallExecuteSequence` SET `Sequence` = 1450 WHERE `Action` = 'RemoveExistingProducts'")
+    # The older version is removed inside the installation's transaction: after InstallInitialize and the
+    # folder guard's look (LookAtFolders), before its deferred actions (see installer/optivue.wxs), so that
+    # a refusal comes while the older version is whole and a later failure rolls its removal back.
+    # UndoFolders is CheckFolders' rollback: 1 (a DLL of the Binary table) + 64 (its result ignored) + 256
+    # (rollback) + 1024 (in the script) + 2048 (as SYSTEM).
+    set(removal_inside "UPDATE `InstallExecuteSequence` SET `Sequence` = 1510 WHERE `Action` = 'RemoveExistingProducts'")
+    set(undo_after_removal "UPDATE `InstallExecuteSequence` SET `Sequence` = 1520 WHERE `Action` = 'UndoFolders'")
+    set(check_after_removal "UPDATE `InstallExecuteSequence` SET `Sequence` = 1530 WHERE `Action` = 'CheckFolders'")
+    set(undo_rollback "UPDATE `CustomAction` SET `Type` = 3393 WHERE `Action` = 'UndoFolders'")
     set(lock_table "CREATE TABLE `LockPermissions` (`LockObject` CHAR(72) NOT NULL, `Table` CHAR(32) NOT NULL, `Domain` CHAR(255), `User` CHAR(255) NOT NULL, `Permission` LONG PRIMARY KEY `LockObject`, `Table`, `Domain`, `User`)")
     # GENERIC_ALL, and GENERIC_READ | GENERIC_EXECUTE as the signed number the column holds.
     set(locks "")
@@ -77,7 +83,8 @@ function(optivue_package)
             -D FoldersActionFile=optivue_folders.dll
             ${OPTIVUE_PACKAGE_SOURCE}
         COMMAND ${OPTIVUE_MSIBUILD} ${part} -q ${unsupported_system} -q ${setup_present} -q ${follow_up_shortcut}
-            -q ${pending_follow_up} -q ${removal_first} -q ${lock_table} ${locks}
+            -q ${pending_follow_up} -q ${removal_inside} -q ${undo_after_removal} -q ${check_after_removal}
+            -q ${undo_rollback} -q ${lock_table} ${locks}
         COMMAND ${OPTIVUE_PYTHON} -B ${OPTIVUE_PACKAGE_IDENTITY} ${part} ${OPTIVUE_PACKAGE_UPGRADE_CODE}
             ${OPTIVUE_SOURCE_DATE_EPOCH}
         COMMAND ${CMAKE_COMMAND} -E rename ${part} ${PACKAGE_OUTPUT}

@@ -1,50 +1,43 @@
-// optivue_folders.dll: the package's custom actions LookAtFolders (immediate, only looking) and CheckFolders
-// (deferred and run as SYSTEM after the older version's removal, before any folder or file is written). It brings the
-// installation folder and the two above it (C:\Program Files and the maker's folder) to the state the setup program
-// leaves them in, or fails the installation having changed nothing:
-//   - a folder that is not there is created with its owner and permissions in one step;
+// The installation folder's guard. The rules, in the order it applies them:
+//   - the folder's drive and the system drive must both say whether they keep permissions; where the
+//     folder's drive keeps none while the system drive does (an older Windows on a FAT C:, this one on an
+//     NTFS D:), every user could change the installed files, and the guard refuses; where the system drive
+//     keeps none either, there are no owners or permissions to check or set, and only the rest counts;
+//   - no removal waiting for the next restart may name the folder or anything in it, in any spelling
+//     Windows takes (folder_rules::NamesFolder), and the list must be readable whole;
+//   - from C:\Program Files down: a junction or other reparse point in the place of a folder is refused,
+//     and so is a file; a folder that is not there is created with its owner and permissions in one step;
 //   - C:\Program Files and the maker's folder, when they were there, must be owned by Administrators,
 //     SYSTEM, TrustedInstaller or the administrator who installs, and nobody else (Power Users aside, who
-//     have Modify on Windows' own program folder) may add to them, delete in them or change their
-//     permissions or owner;
-//   - the installation folder, when it was there, must be empty (an older version's files are gone before
-//     this action runs), and then gets the owner and permissions;
-//   - a junction or other reparse point in the place of any of them is refused;
-//   - while a removal waiting for the next restart names the installation folder, nothing is installed.
-// CustomActionData: the installing administrator's SID (empty when the user is no administrator), a
-// semicolon, and the refusal's message with [1] for the folder. Only what Windows Installer 2.0 has.
-#include <windows.h>
+//     have Modify on Windows' own program folder; CREATOR OWNER, which stands for those) may add to them,
+//     delete in them or change their permissions or owner, also by an entry that only what is created below
+//     inherits;
+//   - the installation folder, when it was there, first gets the owner and permissions (lock), then its
+//     entries are read (look): only the installed version's own files may be there, each a plain file owned
+//     by a trusted account and not in use; anything else is refused and named.
+#include "installer/folder_guard.h"
 
 #include <aclapi.h>
-#include <msi.h>
-#include <msiquery.h>
 #include <sddl.h>
 
-#include <cwchar>
-#include <string>
-#include <vector>
-
-#include "res/product.h"
-
+namespace folder_guard {
 namespace {
 
+using folder_rules::Refusal;
+
 // Owner Administrators; a DACL protected from the parent's: Administrators and SYSTEM full control, Users
-// and Power Users read and execute, inherited by everything below. As the setup program's.
+// and Power Users read and execute, inherited by everything below. By well-known SID, the same in every
+// language of Windows.
 const wchar_t kSecurity[] = L"O:BAD:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)(A;OICI;0x1200a9;;;PU)";
+const wchar_t kAdministrators[] = L"S-1-5-32-544";
 // Add a file or folder, delete a child, delete, change permissions or owner, generic all and write.
 constexpr DWORD kWriteRights = 0x500D0046;
 
-std::wstring Wide(const char* text) {
-    wchar_t wide[MAX_PATH] = L"";
-    MultiByteToWideChar(CP_ACP, 0, text, -1, wide, MAX_PATH);
-    return wide;
-}
-
 std::wstring Parent(const std::wstring& folder) { return folder.substr(0, folder.find_last_of(L'\\')); }
 
-bool SidIs(PSID sid, const std::wstring& text) {
+bool SidIs(PSID sid, const wchar_t* text) {
     PSID wanted = nullptr;
-    if (text.empty() || !ConvertStringSidToSidW(text.c_str(), &wanted)) return false;
+    if (!text[0] || !ConvertStringSidToSidW(text, &wanted)) return false;
     const bool same = EqualSid(sid, wanted) != FALSE;
     LocalFree(wanted);
     return same;
@@ -54,170 +47,363 @@ struct Trust {
     std::wstring installer;  // the administrator who installs; empty: none
 
     bool Owner(PSID sid) const {
-        return SidIs(sid, L"S-1-5-32-544") || SidIs(sid, L"S-1-5-18") ||
-               SidIs(sid, L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464") || SidIs(sid, installer);
+        return SidIs(sid, kAdministrators) || SidIs(sid, L"S-1-5-18") ||
+               SidIs(sid, L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464") ||
+               SidIs(sid, installer.c_str());
     }
     bool Writer(PSID sid) const { return Owner(sid) || SidIs(sid, L"S-1-5-32-547") || SidIs(sid, L"S-1-3-0"); }
 };
 
-bool PersistentAcls(const std::wstring& folder) {
-    const std::wstring root = folder.substr(0, 3);
+// False where the volume does not answer.
+bool KeepsPermissions(const std::wstring& root, bool* keeps) {
     DWORD flags = 0;
-    return !GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) ||
-           (flags & FILE_PERSISTENT_ACLS);
+    if (!GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, &flags, nullptr, 0)) return false;
+    *keeps = (flags & FILE_PERSISTENT_ACLS) != 0;
+    return true;
 }
 
-// A folder above the installation folder that was there: owned and changeable by trusted accounts only.
-bool SafeFolderAbove(const std::wstring& folder, const Trust& trust) {
-    if (!PersistentAcls(folder)) return true;
+std::wstring SystemRoot() {
+    wchar_t folder[MAX_PATH] = L"";
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length < 3 || length >= MAX_PATH || folder[1] != L':') return L"";
+    return std::wstring(folder, 3);
+}
+
+// Frees a descriptor the system allocated, on every path.
+struct LocalDescriptor {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ~LocalDescriptor() {
+        if (descriptor) LocalFree(descriptor);
+    }
+};
+
+enum class Safety { Safe, Unsafe, Unreadable };
+
+// A folder above the installation folder: owned by a trusted account, and changeable by trusted ones only.
+Safety FolderAboveSafety(const std::wstring& folder, const Trust& trust) {
     PSID owner = nullptr;
     PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    LocalDescriptor held;
     if (GetNamedSecurityInfoW(const_cast<wchar_t*>(folder.c_str()), SE_FILE_OBJECT,
                               OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr, &dacl, nullptr,
-                              &descriptor) != ERROR_SUCCESS)
-        return false;
-    bool safe = owner && trust.Owner(owner) && dacl;  // no DACL: everybody may do everything
+                              &held.descriptor) != ERROR_SUCCESS)
+        return Safety::Unreadable;
+    if (!owner || !trust.Owner(owner) || !dacl) return Safety::Unsafe;  // no DACL: everybody may do everything
     ACL_SIZE_INFORMATION size = {};
-    if (safe && !GetAclInformation(dacl, &size, sizeof size, AclSizeInformation)) safe = false;
-    for (DWORD i = 0; safe && i < size.AceCount; ++i) {
+    if (!GetAclInformation(dacl, &size, sizeof size, AclSizeInformation)) return Safety::Unreadable;
+    for (DWORD i = 0; i < size.AceCount; ++i) {
         ACE_HEADER* header = nullptr;
-        if (!GetAce(dacl, i, reinterpret_cast<void**>(&header))) {
-            safe = false;
-        } else if (header->AceFlags & INHERIT_ONLY_ACE || header->AceType == ACCESS_DENIED_ACE_TYPE ||
-                   header->AceType == SYSTEM_AUDIT_ACE_TYPE || header->AceType == SYSTEM_ALARM_ACE_TYPE) {
-            // only for what is created below, or no grant
-        } else if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) {
-            safe = false;  // an entry of a kind not read here
-        } else {
-            auto* ace = reinterpret_cast<ACCESS_ALLOWED_ACE*>(header);
-            if ((ace->Mask & kWriteRights) && !trust.Writer(reinterpret_cast<PSID>(&ace->SidStart))) safe = false;
-        }
+        if (!GetAce(dacl, i, reinterpret_cast<void**>(&header))) return Safety::Unreadable;
+        // A denying or auditing entry grants nothing; an entry of a kind not read here is not trusted.
+        if (header->AceType == ACCESS_DENIED_ACE_TYPE || header->AceType == SYSTEM_AUDIT_ACE_TYPE ||
+            header->AceType == SYSTEM_ALARM_ACE_TYPE)
+            continue;
+        if (header->AceType != ACCESS_ALLOWED_ACE_TYPE) return Safety::Unsafe;
+        // Inherit-only entries count: a folder created below would take them.
+        auto* ace = reinterpret_cast<ACCESS_ALLOWED_ACE*>(header);
+        if ((ace->Mask & kWriteRights) && !trust.Writer(reinterpret_cast<PSID>(&ace->SidStart))) return Safety::Unsafe;
     }
-    LocalFree(descriptor);
-    return safe;
+    return Safety::Safe;
 }
 
-bool Empty(const std::wstring& folder) {
+// A file's owner, who may always change its permissions: a trusted account.
+Safety OwnerSafety(const std::wstring& path, const Trust& trust) {
+    PSID owner = nullptr;
+    LocalDescriptor held;
+    if (GetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                              nullptr, nullptr, nullptr, &held.descriptor) != ERROR_SUCCESS)
+        return Safety::Unreadable;
+    return owner && trust.Owner(owner) ? Safety::Safe : Safety::Unsafe;
+}
+
+// The folder's components with the short (8.3) names of those that are there.
+std::vector<folder_rules::PathComponent> FolderComponents(const std::wstring& folder) {
+    std::vector<folder_rules::PathComponent> components;
+    std::wstring prefix;
+    for (const std::wstring& part : folder_rules::Components(folder)) {
+        prefix += prefix.empty() ? part : L"\\" + part;
+        folder_rules::PathComponent component = {part, L""};
+        wchar_t shortPath[MAX_PATH] = L"";
+        const DWORD length = components.empty() ? 0 : GetShortPathNameW(prefix.c_str(), shortPath, MAX_PATH);
+        if (length > 0 && length < MAX_PATH) {
+            const std::wstring text = shortPath;
+            component.shortName = text.substr(text.find_last_of(L'\\') + 1);
+        }
+        components.push_back(component);
+    }
+    return components;
+}
+
+// Reads one list of the Session Manager's removals at the restart whole. None: no refusal; a value that is
+// there and cannot be read whole, or is of another type, is a refusal.
+Refusal PendingIn(HKEY key, const wchar_t* name, const std::vector<folder_rules::PathComponent>& folder) {
+    DWORD type = 0;
+    DWORD bytes = 0;
+    LONG read = RegQueryValueExW(key, name, nullptr, &type, nullptr, &bytes);
+    if (read == ERROR_FILE_NOT_FOUND) return Refusal::None;
+    // The value may grow between the two reads: a few more tries with the size it then has.
+    for (int tries = 0; read == ERROR_SUCCESS && tries < 4; ++tries) {
+        // Two zero units more than the value holds: the list ends whatever it holds.
+        const SIZE_T size = bytes + 2 * sizeof(wchar_t);
+        auto* data = static_cast<wchar_t*>(LocalAlloc(LPTR, size));
+        if (!data) return Refusal::PendingUnreadable;
+        DWORD got = bytes;
+        read = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(data), &got);
+        if (read == ERROR_MORE_DATA) {
+            LocalFree(data);
+            bytes = got;
+            read = ERROR_SUCCESS;
+            continue;
+        }
+        Refusal refusal = Refusal::PendingUnreadable;
+        if (read == ERROR_SUCCESS && type == REG_MULTI_SZ && got <= bytes)
+            refusal = folder_rules::ListNamesFolder(data, got / sizeof(wchar_t), folder) ? Refusal::RemovalPending
+                                                                                         : Refusal::None;
+        LocalFree(data);
+        return refusal;
+    }
+    return Refusal::PendingUnreadable;
+}
+
+Refusal PendingRemoval(const std::wstring& folder) {
+    HKEY key = nullptr;
+    const LONG opened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0,
+                                      KEY_QUERY_VALUE, &key);
+    if (opened == ERROR_FILE_NOT_FOUND) return Refusal::None;
+    if (opened != ERROR_SUCCESS) return Refusal::PendingUnreadable;
+    const std::vector<folder_rules::PathComponent> components = FolderComponents(folder);
+    // The second list is one that later versions of Windows keep beside the first; read where it is there.
+    Refusal refusal = PendingIn(key, L"PendingFileRenameOperations", components);
+    if (refusal == Refusal::None) refusal = PendingIn(key, L"PendingFileRenameOperations2", components);
+    RegCloseKey(key);
+    return refusal;
+}
+
+// An installed file that a running program holds: it cannot be opened for writing by anyone else. Opening
+// changes nothing.
+Refusal InUse(const std::wstring& path) {
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return Refusal::None;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? Refusal::ProgramRunning
+                                                                             : Refusal::Unreadable;
+}
+
+// Every entry of the installation folder is the installed version's own, owned by a trusted account and
+// not in use; otherwise the refusal, with the entry in *entry.
+Refusal Entries(const std::wstring& folder, const Request& request, const Trust& trust, bool permissions,
+                std::wstring* entry) {
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    bool empty = true;
+    if (search == INVALID_HANDLE_VALUE) return Refusal::Unreadable;  // even an empty folder lists "." and ".."
+    Refusal refusal = Refusal::None;
     do {
-        if (wcscmp(found.cFileName, L".") && wcscmp(found.cFileName, L"..")) empty = false;
-    } while (empty && FindNextFileW(search, &found));
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        *entry = name;
+        const bool folderOrLink =
+            (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
+        if (!folder_rules::IsOwnEntry(name, folderOrLink, request.own)) {
+            refusal = Refusal::HoldsOthers;
+            break;
+        }
+        const std::wstring path = folder + L"\\" + name;
+        if (permissions) {
+            const Safety owner = OwnerSafety(path, trust);
+            if (owner != Safety::Safe) {
+                refusal = owner == Safety::Unreadable ? Refusal::Unreadable : Refusal::HoldsOthers;
+                break;
+            }
+        }
+        refusal = InUse(path);
+        if (refusal != Refusal::None) break;
+    } while (FindNextFileW(search, &found));
+    if (refusal == Refusal::None && GetLastError() != ERROR_NO_MORE_FILES) {
+        entry->clear();
+        refusal = Refusal::Unreadable;
+    }
     FindClose(search);
-    return empty;
+    if (refusal == Refusal::None) entry->clear();
+    return refusal;
 }
 
-// A name of PendingFileRenameOperations ("\??\C:\...", "!\??\C:\..." or empty) that is the folder or in it.
-bool PendingInFolder(const std::wstring& folder) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0, KEY_QUERY_VALUE,
-                      &key) != ERROR_SUCCESS)
-        return false;
-    std::vector<wchar_t> names;
-    LONG read = ERROR_MORE_DATA;
-    DWORD bytes = 0;
-    for (DWORD size = 8192; read == ERROR_MORE_DATA && size <= 4 * 1024 * 1024; size *= 2) {
-        names.assign(size / sizeof(wchar_t) + 2, L'\0');  // two NULs more: the list ends whatever it holds
-        bytes = size;
-        read = RegQueryValueExW(key, L"PendingFileRenameOperations", nullptr, nullptr,
-                                reinterpret_cast<BYTE*>(names.data()), &bytes);
-    }
-    RegCloseKey(key);
-    if (read != ERROR_SUCCESS) return false;
-    const std::wstring inside = folder + L"\\";
-    const wchar_t* end = names.data() + bytes / sizeof(wchar_t);
-    for (const wchar_t* name = names.data(); name < end; name += wcslen(name) + 1) {
-        std::wstring path = name;
-        if (!path.empty() && path[0] == L'!') path.erase(0, 1);
-        if (path.compare(0, 4, L"\\??\\") == 0) path.erase(0, 4);
-        if (!_wcsicmp(path.c_str(), folder.c_str()) || !_wcsnicmp(path.c_str(), inside.c_str(), inside.size()))
-            return true;
-    }
-    return false;
-}
+}  // namespace
 
-// True when the folders are ready; otherwise *refused is the folder that is not. With `change` false only
-// looked at: a folder that is not there counts as ready, and nothing is created or set.
-bool Prepare(const std::wstring& folder, const Trust& trust, bool change, std::wstring* refused) {
-    *refused = folder;
-    if (PendingInFolder(folder)) return false;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kSecurity, SDDL_REVISION_1, &descriptor, nullptr))
-        return false;
-    SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor, FALSE};
-    const std::wstring levels[] = {Parent(Parent(folder)), Parent(folder), folder};
-    bool ready = true;
+Result Guard(const Request& request) {
+    Result result;
+    result.folder = request.folder;
+    const std::wstring root = request.folder.substr(0, 3);
+    const std::wstring systemRoot = SystemRoot();
+    result.drive = root.substr(0, 2);
+    result.systemDrive = systemRoot.substr(0, 2);
+    bool folderKeeps = false;
+    bool systemKeeps = false;
+    if (!KeepsPermissions(root, &folderKeeps)) {
+        result.refusal = Refusal::Unreadable;
+        result.folder = root;
+        return result;
+    }
+    if (systemRoot.empty() || !KeepsPermissions(systemRoot, &systemKeeps)) {
+        result.refusal = Refusal::Unreadable;
+        result.folder = systemRoot;
+        return result;
+    }
+    const folder_rules::DriveRule drives = folder_rules::ForDrives(folderKeeps, systemKeeps);
+    if (drives == folder_rules::DriveRule::Refuse) {
+        result.refusal = Refusal::DriveWithoutPermissions;
+        return result;
+    }
+    const bool permissions = drives == folder_rules::DriveRule::CheckPermissions;
+
+    result.refusal = PendingRemoval(request.folder);
+    if (result.refusal != Refusal::None) return result;
+
+    LocalDescriptor security;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kSecurity, SDDL_REVISION_1, &security.descriptor,
+                                                              nullptr)) {
+        result.refusal = Refusal::NotLocked;
+        return result;
+    }
+    SECURITY_ATTRIBUTES attributes = {sizeof attributes, security.descriptor, FALSE};
+    Trust trust;
+    trust.installer = request.administrator;
+
+    const std::wstring levels[] = {Parent(Parent(request.folder)), Parent(request.folder), request.folder};
     for (const std::wstring& level : levels) {
-        *refused = level;
+        result.folder = level;
         const DWORD found = GetFileAttributesW(level.c_str());
         if (found == INVALID_FILE_ATTRIBUTES) {
-            if (!change) break;  // nor is anything below it
-            ready = CreateDirectoryW(level.c_str(), &attributes) != FALSE;
-        } else if ((found & FILE_ATTRIBUTE_REPARSE_POINT) || !(found & FILE_ATTRIBUTE_DIRECTORY)) {
-            ready = false;
-        } else if (level != folder) {
-            ready = SafeFolderAbove(level, trust);
-        } else if (!Empty(level)) {
-            ready = false;
-        } else if (change && PersistentAcls(level)) {
+            const DWORD error = GetLastError();
+            if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+                result.refusal = Refusal::Unreadable;
+                return result;
+            }
+            if (!request.change) break;  // nor is anything below it
+            // A folder that appeared since it was looked for is refused: what it holds was not checked.
+            if (!CreateDirectoryW(level.c_str(), &attributes)) {
+                result.refusal = Refusal::NotLocked;
+                return result;
+            }
+            continue;
+        }
+        if (found & FILE_ATTRIBUTE_REPARSE_POINT) {
+            result.refusal = Refusal::IsLink;
+            return result;
+        }
+        if (!(found & FILE_ATTRIBUTE_DIRECTORY)) {
+            result.refusal = Refusal::NotLocked;
+            return result;
+        }
+        if (level != request.folder) {
+            const Safety safety = permissions ? FolderAboveSafety(level, trust) : Safety::Safe;
+            if (safety != Safety::Safe) {
+                result.refusal = safety == Safety::Unreadable ? Refusal::Unreadable : Refusal::NotAdministrators;
+                return result;
+            }
+            continue;
+        }
+        // Lock, then look: once the folder is the administrators' alone, nobody else can add an entry, and
+        // the entries read then are all there is.
+        if (request.change && permissions) {
             PSID owner = nullptr;
             PACL dacl = nullptr;
             BOOL present = FALSE, defaulted = FALSE;
-            GetSecurityDescriptorOwner(descriptor, &owner, &defaulted);
-            GetSecurityDescriptorDacl(descriptor, &present, &dacl, &defaulted);
-            ready = SetNamedSecurityInfoW(
-                        const_cast<wchar_t*>(level.c_str()), SE_FILE_OBJECT,
-                        OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                        owner, nullptr, dacl, nullptr) == ERROR_SUCCESS;
+            GetSecurityDescriptorOwner(security.descriptor, &owner, &defaulted);
+            GetSecurityDescriptorDacl(security.descriptor, &present, &dacl, &defaulted);
+            if (SetNamedSecurityInfoW(
+                    const_cast<wchar_t*>(level.c_str()), SE_FILE_OBJECT,
+                    OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, owner,
+                    nullptr, dacl, nullptr) != ERROR_SUCCESS) {
+                result.refusal = Refusal::NotLocked;
+                return result;
+            }
+            result.folderLocked = true;
         }
-        if (!ready) break;
+        result.refusal = Entries(level, request, trust, permissions, &result.entry);
+        return result;
     }
-    LocalFree(descriptor);
-    return ready;
+    result.folder = request.folder;
+    return result;
 }
 
-}  // namespace
-
-namespace {
-
-std::wstring Property(MSIHANDLE install, const wchar_t* name) {
-    std::vector<wchar_t> text(4096, L'\0');
-    DWORD length = static_cast<DWORD>(text.size() - 1);
-    if (MsiGetPropertyW(install, name, text.data(), &length) != ERROR_SUCCESS) return L"";
-    return text.data();
-}
-
-UINT Check(MSIHANDLE install, const std::wstring& administrator, const std::wstring& message, bool change) {
-    Trust trust;
-    trust.installer = administrator;
-    std::wstring refused;
-    if (Prepare(Wide(OPTIVUE_INSTALLATION_FOLDER), trust, change, &refused)) return ERROR_SUCCESS;
-    const MSIHANDLE record = MsiCreateRecord(1);
-    if (record) {
-        MsiRecordSetStringW(record, 0, message.c_str());
-        MsiRecordSetStringW(record, 1, refused.c_str());
-        MsiProcessMessage(install, INSTALLMESSAGE(INSTALLMESSAGE_ERROR | MB_OK | MB_ICONSTOP), record);
-        MsiCloseHandle(record);
+Before Remember(const std::wstring& folder) {
+    Before before;
+    const std::wstring levels[] = {Parent(Parent(folder)), Parent(folder), folder};
+    for (const std::wstring& level : levels)
+        if (GetFileAttributesW(level.c_str()) == INVALID_FILE_ATTRIBUTES) before.missing.push_back(level);
+    bool keeps = false;
+    if (!before.missing.empty() || !KeepsPermissions(folder.substr(0, 3), &keeps) || !keeps) return before;
+    LocalDescriptor held;
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    wchar_t* text = nullptr;
+    if (GetNamedSecurityInfoW(const_cast<wchar_t*>(folder.c_str()), SE_FILE_OBJECT,
+                              OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr, &dacl, nullptr,
+                              &held.descriptor) == ERROR_SUCCESS &&
+        ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            held.descriptor, SDDL_REVISION_1, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        before.folderSecurity = text;
+        LocalFree(text);
     }
-    return ERROR_INSTALL_FAILURE;
+    return before;
 }
 
-}  // namespace
-
-// Immediate, before anything is written (also where the standard actions write at once, as under Wine):
-// looks at the folders that are there and refuses, changing nothing.
-extern "C" __declspec(dllexport) UINT __stdcall LookAtFolders(MSIHANDLE install) {
-    return Check(install, Property(install, L"OptivueAdministratorSid"), Property(install, L"OptivueFolderRefused"),
-                 false);
+void Restore(const std::wstring& folder, const Before& before) {
+    LocalDescriptor security;
+    if (!before.folderSecurity.empty() &&
+        ConvertStringSecurityDescriptorToSecurityDescriptorW(before.folderSecurity.c_str(), SDDL_REVISION_1,
+                                                             &security.descriptor, nullptr)) {
+        PSID owner = nullptr;
+        PACL dacl = nullptr;
+        BOOL present = FALSE, defaulted = FALSE;
+        SECURITY_DESCRIPTOR_CONTROL control = 0;
+        DWORD revision = 0;
+        GetSecurityDescriptorOwner(security.descriptor, &owner, &defaulted);
+        GetSecurityDescriptorDacl(security.descriptor, &present, &dacl, &defaulted);
+        GetSecurityDescriptorControl(security.descriptor, &control, &revision);
+        const SECURITY_INFORMATION inheritance =
+            (control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION;
+        SetNamedSecurityInfoW(const_cast<wchar_t*>(folder.c_str()), SE_FILE_OBJECT,
+                              OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION | inheritance, owner, nullptr,
+                              present ? dacl : nullptr, nullptr);
+    }
+    for (auto level = before.missing.rbegin(); level != before.missing.rend(); ++level)
+        RemoveDirectoryW(level->c_str());  // only where it is empty again
 }
 
-// Deferred, as SYSTEM: looks again (a folder may have come since), creates what is missing and locks the
-// installation folder that was there.
-extern "C" __declspec(dllexport) UINT __stdcall CheckFolders(MSIHANDLE install) {
-    const std::wstring data = Property(install, L"CustomActionData");
-    const size_t line = data.find(L';');
-    return Check(install, data.substr(0, line), line == std::wstring::npos ? L"" : data.substr(line + 1), true);
+bool OwnInstalledFile(const std::wstring& path) {
+    bool keeps = false;
+    if (!KeepsPermissions(path.substr(0, 3), &keeps)) return false;
+    if (!keeps) return true;
+    PSID administrators = nullptr;
+    if (!ConvertStringSidToSidW(kAdministrators, &administrators)) return false;
+    const bool owned =
+        SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
+                              administrators, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+    LocalFree(administrators);
+    return owned;
 }
+
+std::wstring ProcessUserSid() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return L"";
+    std::wstring text;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    void* user = size ? LocalAlloc(LPTR, size) : nullptr;
+    wchar_t* sid = nullptr;
+    if (user && GetTokenInformation(token, TokenUser, user, size, &size) &&
+        ConvertSidToStringSidW(static_cast<TOKEN_USER*>(user)->User.Sid, &sid)) {
+        text = sid;
+        LocalFree(sid);
+    }
+    if (user) LocalFree(user);
+    CloseHandle(token);
+    return text;
+}
+
+}  // namespace folder_guard

@@ -116,8 +116,9 @@ def main(msiinfo, msiextract, package, product_header, program, tool, source_dat
         for action in ["FindRelatedProducts", "AppSearch"] + [a for a in actions if a.startswith("German")]:
             check(order.get(action, 10**6) < order["LaunchConditions"], f"{sequence}: {action} after the check")
     order = {row[0]: int(row[2]) for row in rows["InstallExecuteSequence"]}
-    check(order["InstallValidate"] < order["RemoveExistingProducts"] < order["InstallInitialize"],
-          "the older version is not removed before this one is installed")
+    # Inside the installation's transaction, so that a later failure rolls the removal back.
+    check(order["InstallInitialize"] < order["RemoveExistingProducts"] < order["InstallFinalize"],
+          "the older version is not removed inside the installation's transaction")
 
     # What the removal takes of the user's: the program's key and its follow-up shortcut.
     check(any(r[1] == "1" and r[3] == "-" and r[2].endswith("\\optiv") for r in rows["Registry"]),
@@ -144,28 +145,22 @@ def main(msiinfo, msiextract, package, product_header, program, tool, source_dat
     check(order.get("CreateFolders", 0) > order["InstallInitialize"] and
           order.get("CreateFolders", 10**6) < order["InstallFiles"], "folders not created before the files")
 
-    # The folders made safe by optivue_folders.dll (installer/folder_guard.cpp), carried in the Binary table:
-    # looked at by an immediate action that changes nothing (1, a DLL of the Binary table), then created or
-    # locked by a deferred one that runs as SYSTEM (1 + 1024 deferred + 2048 no impersonation), both after
-    # the older version's removal and before any folder or file is written; the deferred one is given the
-    # installing administrator and the message.
+    # The folders made safe by the folder guard optivue_folders.dll (installer/folder_guard.cpp), carried in
+    # the Binary table: looked at by an immediate action that changes nothing (1, a DLL of the Binary table)
+    # before the older version's removal, then created or locked by a deferred one that runs as SYSTEM (1 +
+    # 1024 deferred + 2048 no impersonation) after the removal and before any folder or file is written,
+    # with a rollback action before it (+ 64 its result ignored + 256 rollback). The immediate one hands the
+    # others their data; the guard writes its messages itself.
     check("OptivueFolders" in {row[0] for row in rows.get("Binary", [])}, "optivue_folders.dll is not in the package")
-    check(actions.get("LookAtFolders", [])[1:4] == ["1", "OptivueFolders", "LookAtFolders"],
-          f"LookAtFolders: {actions.get('LookAtFolders')}")
-    check(actions.get("CheckFolders", [])[1:4] == ["3073", "OptivueFolders", "CheckFolders"],
-          f"CheckFolders: {actions.get('CheckFolders')}")
-    check(actions.get("CheckFoldersData", [])[1:4] == ["51", "CheckFolders",
-                                                      "[OptivueAdministratorSid];[OptivueFolderRefused]"],
-          f"CheckFoldersData: {actions.get('CheckFoldersData')}")
+    for action, kind in (("LookAtFolders", "1"), ("UndoFolders", "3393"), ("CheckFolders", "3073")):
+        check(actions.get(action, [])[1:4] == [kind, "OptivueFolders", action], f"{action}: {actions.get(action)}")
     conditions_of = {row[0]: row[1] for row in rows["InstallExecuteSequence"]}
-    for action in ("LookAtFolders", "CheckFolders", "CheckFoldersData"):
+    for action in ("LookAtFolders", "UndoFolders", "CheckFolders"):
         check(conditions_of.get(action) == "NOT Installed", f"{action} runs on {conditions_of.get(action)!r}")
-        check(order["RemoveExistingProducts"] < order["InstallInitialize"] < order.get(action, 0) <
-              order["RemoveFolders"] < order["CreateFolders"] < order["InstallFiles"],
-              f"{action} is not between the older version's removal and the first folder or file")
-    check(order["CheckFoldersData"] < order["LookAtFolders"] < order["CheckFolders"], "the folder actions' order")
-    check("OptivueFolderRefused" in properties and "[1]" in properties["OptivueFolderRefused"],
-          "the folder refusal's message does not name the folder")
+        check(order["InstallInitialize"] < order.get(action, 0) < order["RemoveFolders"] < order["CreateFolders"]
+              < order["InstallFiles"], f"{action} is not between InstallInitialize and the first folder or file")
+    check(order["InstallingAdministrator"] < order["LookAtFolders"] < order["RemoveExistingProducts"] <
+          order["UndoFolders"] < order["CheckFolders"], "the folder actions' order around the older version's removal")
 
     # A pending follow-up run kept over an upgrade: the flag read before the older version's removal, and
     # put back with the shortcut by a component installed only then.

@@ -268,18 +268,19 @@ TEST_F(Installer, AFolderThatHoldsWhatTheSetupProgramDidNotPutThereIsRefusedAndK
         }
     }
 
-    // Not silent: the message names the folder and what to do.
+    // Not silent: the message names the folder, the entry, what stays installed and what to do.
+    const std::string version = OPTIVUE_VERSION_TEXT;
     Program setup(e2e::SetupPath(), "");
-    EXPECT_EQ(German()
-                  ? "Der Ordner " + kFolder +
-                        " ist bereits vorhanden und enth\xE4lt Dateien oder Ordner, die nicht von Optivue stammen. "
-                        "Optivue wurde nicht installiert, und im Ordner wurde nichts ge\xE4ndert. Sehen Sie nach, "
-                        "was der Ordner enth\xE4lt, l\xF6schen Sie ihn dann mit seinem ganzen Inhalt und starten "
-                        "Sie dieses Setup-Programm erneut."
-                  : "The folder " + kFolder +
-                        " is already there and holds files or folders that Optivue did not put there. Optivue "
-                        "was not installed, and nothing in the folder was changed. Look at what the folder "
-                        "holds, then delete the folder with everything in it and run this setup program again.",
+    EXPECT_EQ(German() ? "Der Ordner " + kFolder +
+                             " ist bereits vorhanden und enth\xE4lt uxtheme.dll, das nicht von Optivue stammt. "
+                             "Optivue " +
+                             version + " wurde nicht installiert, und nichts wurde ge\xE4ndert: Optivue " + version +
+                             " bleibt installiert. Sehen Sie sich uxtheme.dll an und l\xF6schen Sie es, dann starten "
+                             "Sie dieses Setup-Programm erneut."
+                       : "The folder " + kFolder +
+                             " is already there and holds uxtheme.dll, which Optivue did not put there. Optivue " +
+                             version + " was not installed, and nothing was changed: Optivue " + version +
+                             " stays installed. Look at uxtheme.dll and delete it, then run this setup program again.",
               e2e::ConfirmInstallerMessage(setup));
     DWORD exitCode = 0;
     ASSERT_TRUE(setup.WaitForExit(&exitCode));
@@ -312,10 +313,20 @@ TEST_F(Installer, ThePackageRefusesAFolderThatHoldsWhatItDidNotPutThere) {
     char product[39];
     EXPECT_NE(static_cast<UINT>(ERROR_SUCCESS), MsiEnumRelatedProductsA(OPTIVUE_PACKAGE_UPGRADE_CODE, 0, 0, product));
 
-    // With its basic interface: the message, in the user's language, names the folder.
+    // With its basic interface: the message, in the user's language, names the folder and an entry, and
+    // says that nothing was installed.
     Program run(Msiexec(), install + "/qb");
     const std::string text = e2e::ConfirmInstallerMessage(run);
-    EXPECT_EQ(0u, text.find((German() ? "Der Ordner " : "The folder ") + kFolder + (German() ? " war" : " was")))
+    const std::string holds = (German() ? "Der Ordner " : "The folder ") + kFolder +
+                              (German() ? " ist bereits vorhanden und enth\xE4lt " : " is already there and holds ");
+    EXPECT_EQ(0u, text.find(holds)) << text;
+    bool named = false;
+    for (const char* entry : {"uxtheme.dll", "optivue.exe.manifest", "optivue.exe.local", "optivue.exe"})
+        named = named || text.compare(holds.size(), std::strlen(entry) + 1, std::string(entry) + ",") == 0 ||
+                text.compare(holds.size(), std::strlen(entry) + 1, std::string(entry) + " ") == 0;
+    EXPECT_TRUE(named) << "no planted entry named: " << text;
+    EXPECT_NE(std::string::npos, text.find(German() ? "Optivue wurde nicht installiert, und nichts wurde ge\xE4ndert."
+                                                    : "Optivue was not installed, and nothing was changed."))
         << text;
     DWORD exitCode = 0;
     ASSERT_TRUE(run.WaitForExit(&exitCode)) << ::testing::PrintToString(run.WindowsSeen());
@@ -358,14 +369,14 @@ TEST_F(Installer, AnInstallationIsRefusedWhileARemovalWaitsForTheRestart) {
 
     Program setup(e2e::SetupPath(), "");
     EXPECT_EQ(German()
-                  ? "Eine Entfernung von Optivue wartet auf den n\xE4"
-                    "chsten Neustart von Windows, um Dateien im "
-                    "Ordner " +
+                  ? "Eine Entfernung wartet auf den n\xE4"
+                    "chsten Neustart von Windows, um Dateien im Ordner " +
                         kFolder +
-                        " zu l\xF6schen. Optivue wurde nicht installiert. Starten Sie Windows "
-                        "neu, dann starten Sie dieses Setup-Programm erneut."
-                  : "A removal of Optivue waits for the next restart of Windows to delete files in the folder " +
-                        kFolder + ". Optivue was not installed. Restart Windows, then run this setup program again.",
+                        " zu l\xF6schen oder zu verschieben. Optivue wurde nicht installiert, und nichts wurde "
+                        "ge\xE4ndert. Starten Sie Windows neu, dann starten Sie dieses Setup-Programm erneut."
+                  : "A removal waits for the next restart of Windows to delete or move files in the folder " + kFolder +
+                        ". Optivue was not installed, and nothing was changed. Restart Windows, then run this "
+                        "setup program again.",
               e2e::ConfirmInstallerMessage(setup));
     DWORD exitCode = 0;
     ASSERT_TRUE(setup.WaitForExit(&exitCode));

@@ -5,6 +5,8 @@
 // and one registration, or nothing of the package), the program's own traces (removed by a removal, kept otherwise),
 // and the user's appearance settings and another program's key of the maker (always kept). A removal while
 // the program runs is followed by an installation before the restart, which the restart must leave alone.
+// An upgrade by either installer, over its older version, either finishes or leaves the older version whole
+// and registered, and its exit code and message say which.
 #include "res/product.h"
 #include "tests/support/registry_keys.h"
 #include "tests/support/test_platform.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,9 @@ const char* const kOtherKey = "Software\\Korvani\\Other";
 constexpr long kInstallFailure = 1603;   // ERROR_INSTALL_FAILURE: a launch condition refused
 constexpr long kSetupBesidePackage = 5;  // optivue-setup.exe's exit codes
 constexpr long kSetupOverNewerVersion = 6;
+constexpr long kSetupFolderRefused = 7;
+constexpr long kSetupRemovalPending = 8;
+constexpr long kSetupProgramRunning = 9;
 
 enum class Machine { Empty, Package, OlderPackage, Setup, OlderSetup };
 enum class Tool { Msiexec, Setup, OlderSetup };
@@ -361,5 +367,164 @@ TEST_F(MsiPackageRemoval, WhileTheProgramRunsLeavesTheNextInstallationAlone) {
     EXPECT_EQ(0, RunMsiexec("/i", e2e::PackagePath(), "/qn"));
     ExpectPackageInstalled();
 }
+
+// --- Upgrades that finish or leave the older version whole ----------------------------------------------
+
+// The older release of the test build: the major version one lower.
+std::string OlderVersion() {
+    const std::string version = OPTIVUE_VERSION_TEXT;
+    const std::size_t dot = version.find('.');
+    return std::to_string(std::stoi(version.substr(0, dot)) - 1) + version.substr(dot);
+}
+
+std::string WholeFile(const std::string& path) {
+    std::string bytes;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "(missing)";
+    char block[4096];
+    DWORD read = 0;
+    while (ReadFile(file, block, sizeof block, &read, nullptr) && read > 0) bytes.append(block, read);
+    CloseHandle(file);
+    return bytes;
+}
+
+// What disturbs the upgrade: the older program running (in another session, where nobody closes it), a file
+// in the folder that neither version put there, a deletion waiting for the restart that names a file of the
+// folder in its short (8.3) form.
+enum class Disturbance { OlderProgramRunning, ForeignFile, PendingInShortForm };
+
+struct UpgradeCase {
+    const char* name;
+    Tool tool;  // Tool::Setup over the older setup program's installation, Tool::Msiexec over the older package's
+    Disturbance disturbance;
+    long exitCode;  // of the refused upgrade
+};
+
+const UpgradeCase kUpgradeCases[] = {
+    {"SetupWhileTheOlderProgramRuns", Tool::Setup, Disturbance::OlderProgramRunning, kSetupProgramRunning},
+    {"SetupOverAForeignFile", Tool::Setup, Disturbance::ForeignFile, kSetupFolderRefused},
+    {"SetupWhileARemovalNamesTheFolderInItsShortForm", Tool::Setup, Disturbance::PendingInShortForm,
+     kSetupRemovalPending},
+    {"PackageWhileTheOlderProgramRuns", Tool::Msiexec, Disturbance::OlderProgramRunning, kInstallFailure},
+    {"PackageOverAForeignFile", Tool::Msiexec, Disturbance::ForeignFile, kInstallFailure},
+    {"PackageWhileARemovalNamesTheFolderInItsShortForm", Tool::Msiexec, Disturbance::PendingInShortForm,
+     kInstallFailure},
+};
+
+// The first sentence of the refusal's message, in the run's language.
+std::string Reason(Disturbance disturbance) {
+    const std::string& folder = InstallationFolder();
+    switch (disturbance) {
+        case Disturbance::OlderProgramRunning:
+            return e2e::German() ? "Optivue wird gerade ausgef\xFChrt: optivue.exe im Ordner " + folder +
+                                       " ist in Gebrauch, vielleicht in der Sitzung eines anderen Benutzers."
+                                 : "Optivue is running: optivue.exe in the folder " + folder +
+                                       " is in use, perhaps in another user's session.";
+        case Disturbance::ForeignFile:
+            return e2e::German()
+                       ? "Der Ordner " + folder +
+                             " ist bereits vorhanden und enth\xE4lt uxtheme.dll, das nicht von Optivue stammt."
+                       : "The folder " + folder +
+                             " is already there and holds uxtheme.dll, which Optivue did not put there.";
+        case Disturbance::PendingInShortForm:
+            return e2e::German() ? "Eine Entfernung wartet auf den n\xE4"
+                                   "chsten Neustart von Windows, um Dateien im Ordner " +
+                                       folder + " zu l\xF6schen oder zu verschieben."
+                                 : "A removal waits for the next restart of Windows to delete or move files in the "
+                                   "folder " +
+                                       folder + ".";
+    }
+    return "";
+}
+
+class InstallerUpgrade : public PackageMachine, public testing::WithParamInterface<UpgradeCase> {
+protected:
+    bool Package() const { return GetParam().tool == Tool::Msiexec; }
+
+    // The older version's files as they are, and its registration.
+    std::vector<std::string> OlderFiles() const {
+        std::vector<std::string> files;
+        for (const char* name : {"optivue.exe", "chgtheme.exe", "uninstall.exe"})
+            files.push_back(WholeFile(InstallationFolder() + "\\" + name));
+        return files;
+    }
+    void ExpectOlderVersionWhole(const std::vector<std::string>& files) const {
+        EXPECT_TRUE(OlderFiles() == files) << "the older version's files changed";
+        if (Package()) {
+            const std::vector<std::string> products = InstalledProducts();
+            ASSERT_EQ(1u, products.size()) << "the older package is no longer registered";
+            EXPECT_EQ(OlderVersion(), ProductInfo(products[0], INSTALLPROPERTY_VERSIONSTRING));
+        } else {
+            const test_platform::StoredValue version = e2e::MachineValue(kSetupUninstallKey, "DisplayVersion");
+            EXPECT_EQ(OlderVersion(), std::string(version.data.begin(), version.data.end()).c_str());
+        }
+    }
+    long Upgrade(const char* ui, std::string* message) const {
+        const std::string program = Package() ? Msiexec() : e2e::SetupPath();
+        const std::string arguments = Package() ? "/i \"" + e2e::PackagePath() + "\" " + ui : ui;
+        e2e::Program run(program, arguments);
+        if (message) *message = e2e::ConfirmInstallerMessage(run);
+        DWORD exitCode = 0;
+        if (!run.WaitForExit(&exitCode)) return -1;
+        return static_cast<long>(exitCode);
+    }
+};
+
+TEST_P(InstallerUpgrade, FinishesOrLeavesTheOlderVersionWholeAndSaysWhich) {
+    const UpgradeCase& c = GetParam();
+    Arrange(Package() ? Machine::OlderPackage : Machine::OlderSetup);
+    if (HasFatalFailure()) return;
+    const std::vector<std::string> older = OlderFiles();
+
+    const std::string foreign = InstallationFolder() + "\\uxtheme.dll";
+    std::unique_ptr<e2e::Program> running;
+    switch (c.disturbance) {
+        case Disturbance::OlderProgramRunning:
+            running.reset(new e2e::Program(InstallationFolder() + "\\optivue.exe", ""));
+            ASSERT_NE(nullptr, running->WaitForWindow([](HWND) { return true; })) << "the older program did not start";
+            break;
+        case Disturbance::ForeignFile:
+            e2e::CreateFileWithText(foreign);
+            break;
+        case Disturbance::PendingInShortForm: {
+            char shortForm[MAX_PATH] = "";
+            ASSERT_NE(0u, GetShortPathNameA(InstallationFolder().c_str(), shortForm, MAX_PATH));
+            ASSERT_NE(InstallationFolder(), shortForm) << "the folder has no short form here";
+            e2e::PendDeletion(std::string(shortForm) + "\\chgtheme.exe");
+            break;
+        }
+    }
+
+    // Silent: refused with the older version whole and registered.
+    EXPECT_EQ(c.exitCode, Upgrade(Package() ? "/qn" : "/S", nullptr));
+    ExpectOlderVersionWhole(older);
+
+    // With a message: what was refused, that the new version was not installed and the older one stays.
+    std::string message;
+    EXPECT_EQ(c.exitCode, Upgrade(Package() ? "/qb" : "", &message));
+    const std::string version = OPTIVUE_VERSION_TEXT;
+    const std::string outcome =
+        e2e::German() ? "Optivue " + version + " wurde nicht installiert, und nichts wurde ge\xE4ndert: Optivue " +
+                            OlderVersion() + " bleibt installiert."
+                      : "Optivue " + version + " was not installed, and nothing was changed: Optivue " +
+                            OlderVersion() + " stays installed.";
+    EXPECT_EQ(0u, message.find(Reason(c.disturbance) + " " + outcome)) << message;
+    ExpectOlderVersionWhole(older);
+
+    // The disturbance gone: the upgrade finishes, the new version complete and registered.
+    running.reset();
+    DeleteFileA(foreign.c_str());
+    e2e::ForgetDeletionsAtRestart();
+    EXPECT_EQ(0, Upgrade(Package() ? "/qn" : "/S", nullptr));
+    if (Package()) {
+        ExpectPackageInstalled();
+    } else {
+        ExpectSetupInstalled();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Upgrade, InstallerUpgrade, testing::ValuesIn(kUpgradeCases),
+                         [](const testing::TestParamInfo<UpgradeCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,0 +1,222 @@
+// optivue_folders.dll: the installation folder's guard (folder_guard.cpp) as both installers call it.
+//
+// The setup program (optivue.nsi) extracts it to its plug-in folder and calls, by the DLL's full path:
+//   int SetupGuard(int change, LPCWSTR version, LPCWSTR installedVersion, int language, LPWSTR message,
+//                  int messageSize)
+//       looks at the folders (change 0) or makes them safe (change 1); installedVersion is the version the
+//       setup program's entry says is installed (empty: none), whose optivue.exe, chgtheme.exe and
+//       uninstall.exe may then be in the folder. Returns 0, or the setup program's exit code of the refusal
+//       (7, 8 or 9) with its message, in the language (1031 and the other German ones, else English).
+//   int SetupOwnFile(LPCWSTR path)
+//       makes Administrators the owner of an installed file; 1 when done.
+//
+// The package (optivue.wxs) runs three custom actions from its Binary table:
+//   LookAtFolders  immediate, after InstallInitialize and before the older version's removal: only looks,
+//                  with the older version's files as its own; on success it hands CheckFolders and
+//                  UndoFolders what they need (their CustomActionData);
+//   UndoFolders    rollback of CheckFolders: deletes the folders it created (where empty) and gives the
+//                  installation folder back the descriptor it had;
+//   CheckFolders   deferred, as SYSTEM, before any folder or file is written: makes the folders safe.
+// It loads nothing by name: the package's entry points take msi.dll's functions from the msi.dll in the
+// system folder, which the custom action server has loaded already, so that the setup program never
+// loads it. Only what Windows Installer 2.0 has.
+#include <windows.h>
+
+#include <msi.h>
+#include <msiquery.h>
+
+#include <string>
+#include <vector>
+
+#include "installer/folder_guard.h"
+#include "installer/folder_rules.h"
+#include "res/product.h"
+
+namespace {
+
+std::wstring Wide(const char* text) {
+    wchar_t wide[MAX_PATH] = L"";
+    MultiByteToWideChar(CP_ACP, 0, text, -1, wide, MAX_PATH);
+    return wide;
+}
+
+std::wstring Folder() { return Wide(OPTIVUE_INSTALLATION_FOLDER); }
+
+std::wstring Message(const folder_guard::Result& result, folder_rules::Installer installer, bool german,
+                     const std::wstring& version, const std::wstring& installedVersion, bool folderLocked) {
+    folder_rules::MessageFacts facts;
+    facts.refusal = result.refusal;
+    facts.installer = installer;
+    facts.german = german;
+    facts.product = Wide(OPTIVUE_PRODUCT_NAME);
+    facts.version = version;
+    facts.installedVersion = installedVersion;
+    facts.folder = result.folder;
+    facts.entry = result.entry;
+    facts.drive = result.drive;
+    facts.systemDrive = result.systemDrive;
+    facts.folderLocked = folderLocked;
+    return folder_rules::Message(facts);
+}
+
+std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator) {
+    std::vector<std::wstring> parts;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(separator, start)) != std::wstring::npos; start = end + 1)
+        parts.push_back(text.substr(start, end - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// --- msi.dll, taken from the system folder ----------------------------------------------------------------
+
+struct Msi {
+    HMODULE module = nullptr;
+    UINT(WINAPI* getProperty)(MSIHANDLE, LPCWSTR, LPWSTR, DWORD*) = nullptr;
+    UINT(WINAPI* setProperty)(MSIHANDLE, LPCWSTR, LPCWSTR) = nullptr;
+    MSIHANDLE(WINAPI* createRecord)(UINT) = nullptr;
+    UINT(WINAPI* recordSetString)(MSIHANDLE, UINT, LPCWSTR) = nullptr;
+    int(WINAPI* processMessage)(MSIHANDLE, INSTALLMESSAGE, MSIHANDLE) = nullptr;
+    UINT(WINAPI* closeHandle)(MSIHANDLE) = nullptr;
+    UINT(WINAPI* productInfo)(LPCWSTR, LPCWSTR, LPWSTR, DWORD*) = nullptr;
+
+    template <typename Function>
+    bool Find(Function* function, const char* name) {
+        *function = reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+        return *function != nullptr;
+    }
+
+    Msi() {
+        wchar_t folder[MAX_PATH] = L"";
+        const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH) return;
+        module = LoadLibraryExW((std::wstring(folder) + L"\\msi.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        if (!module) return;
+        if (!Find(&getProperty, "MsiGetPropertyW") || !Find(&setProperty, "MsiSetPropertyW") ||
+            !Find(&createRecord, "MsiCreateRecord") || !Find(&recordSetString, "MsiRecordSetStringW") ||
+            !Find(&processMessage, "MsiProcessMessage") || !Find(&closeHandle, "MsiCloseHandle") ||
+            !Find(&productInfo, "MsiGetProductInfoW")) {
+            FreeLibrary(module);
+            module = nullptr;
+        }
+    }
+    ~Msi() {
+        if (module) FreeLibrary(module);
+    }
+    bool Loaded() const { return module != nullptr; }
+
+    std::wstring Property(MSIHANDLE install, const wchar_t* name) const {
+        std::vector<wchar_t> text(4096, L'\0');
+        DWORD length = static_cast<DWORD>(text.size() - 1);
+        if (getProperty(install, name, text.data(), &length) != ERROR_SUCCESS) return L"";
+        return text.data();
+    }
+
+    // The version of the first product a property names ("{code};{code}..."); empty where none.
+    std::wstring VersionOf(const std::wstring& products) const {
+        const std::wstring product = products.substr(0, products.find(L';'));
+        if (product.empty()) return L"";
+        wchar_t version[64] = L"";
+        DWORD length = 63;
+        return productInfo(product.c_str(), L"VersionString", version, &length) == ERROR_SUCCESS ? version : L"";
+    }
+
+    // The refusal's message, shown unless the installation is silent, and written to the log.
+    UINT Refuse(MSIHANDLE install, const std::wstring& message) const {
+        const MSIHANDLE record = createRecord(1);
+        if (record) {
+            // The message as the record's first field: a template would format brackets in its names.
+            recordSetString(record, 0, L"[1]");
+            recordSetString(record, 1, message.c_str());
+            processMessage(install, INSTALLMESSAGE(INSTALLMESSAGE_ERROR | MB_OK | MB_ICONSTOP), record);
+            closeHandle(record);
+        }
+        return ERROR_INSTALL_FAILURE;
+    }
+};
+
+// The package's own files, which an older version of it leaves in the folder until its removal.
+const std::vector<std::wstring> kPackageFiles = {L"optivue.exe", L"chgtheme.exe"};
+
+// CustomActionData of CheckFolders: administrator|language|version|installed version.
+enum { kAdministrator, kLanguage, kVersion, kInstalledVersion, kFields };
+
+}  // namespace
+
+extern "C" __declspec(dllexport) int __stdcall SetupGuard(int change, const wchar_t* version,
+                                                          const wchar_t* installedVersion, int language,
+                                                          wchar_t* message, int messageSize) {
+    folder_guard::Request request;
+    request.folder = Folder();
+    request.administrator = folder_guard::ProcessUserSid();
+    const std::wstring installed = installedVersion ? installedVersion : L"";
+    if (!installed.empty()) request.own = {L"optivue.exe", L"chgtheme.exe", L"uninstall.exe"};
+    request.change = change != 0;
+    const folder_guard::Result result = folder_guard::Guard(request);
+    if (message && messageSize > 0) {
+        const std::wstring text =
+            Message(result, folder_rules::Installer::SetupProgram, folder_rules::IsGerman(language),
+                    version ? version : L"", installed, result.folderLocked);
+        lstrcpynW(message, text.c_str(), messageSize);
+    }
+    return folder_rules::SetupExitCode(result.refusal);
+}
+
+extern "C" __declspec(dllexport) int __stdcall SetupOwnFile(const wchar_t* path) {
+    return path && folder_guard::OwnInstalledFile(path) ? 1 : 0;
+}
+
+extern "C" __declspec(dllexport) UINT __stdcall LookAtFolders(MSIHANDLE install) {
+    const Msi msi;
+    if (!msi.Loaded()) return ERROR_INSTALL_FAILURE;
+    folder_guard::Request request;
+    request.folder = Folder();
+    request.administrator = msi.Property(install, L"OptivueAdministratorSid");
+    const std::wstring language = msi.Property(install, L"UserLanguageID");
+    const std::wstring version = msi.Property(install, L"ProductVersion");
+    const std::wstring installed = msi.VersionOf(msi.Property(install, L"WIX_UPGRADE_DETECTED"));
+    if (!installed.empty()) request.own = kPackageFiles;
+    const folder_guard::Result result = folder_guard::Guard(request);
+    if (result.refusal != folder_rules::Refusal::None)
+        return msi.Refuse(install, Message(result, folder_rules::Installer::Package,
+                                           folder_rules::IsGerman(_wtoi(language.c_str())), version, installed, false));
+
+    const folder_guard::Before before = folder_guard::Remember(request.folder);
+    std::wstring undo = before.folderSecurity;
+    for (const std::wstring& missing : before.missing) undo += L"|" + missing;
+    if (msi.setProperty(install, L"CheckFolders",
+                        (request.administrator + L"|" + language + L"|" + version + L"|" + installed).c_str()) !=
+            ERROR_SUCCESS ||
+        msi.setProperty(install, L"UndoFolders", undo.c_str()) != ERROR_SUCCESS)
+        return ERROR_INSTALL_FAILURE;
+    return ERROR_SUCCESS;
+}
+
+extern "C" __declspec(dllexport) UINT __stdcall CheckFolders(MSIHANDLE install) {
+    const Msi msi;
+    if (!msi.Loaded()) return ERROR_INSTALL_FAILURE;
+    std::vector<std::wstring> data = Split(msi.Property(install, L"CustomActionData"), L'|');
+    data.resize(kFields);
+    folder_guard::Request request;
+    request.folder = Folder();
+    request.administrator = data[kAdministrator];
+    if (!data[kInstalledVersion].empty()) request.own = kPackageFiles;
+    request.change = true;
+    const folder_guard::Result result = folder_guard::Guard(request);
+    if (result.refusal == folder_rules::Refusal::None) return ERROR_SUCCESS;
+    // UndoFolders puts back what was created or locked: the message says that nothing was changed.
+    return msi.Refuse(install, Message(result, folder_rules::Installer::Package,
+                                       folder_rules::IsGerman(_wtoi(data[kLanguage].c_str())), data[kVersion],
+                                       data[kInstalledVersion], false));
+}
+
+extern "C" __declspec(dllexport) UINT __stdcall UndoFolders(MSIHANDLE install) {
+    const Msi msi;
+    if (!msi.Loaded()) return ERROR_SUCCESS;
+    const std::vector<std::wstring> data = Split(msi.Property(install, L"CustomActionData"), L'|');
+    folder_guard::Before before;
+    before.folderSecurity = data[0];
+    before.missing.assign(data.begin() + 1, data.end());
+    folder_guard::Restore(Folder(), before);
+    return ERROR_SUCCESS;
+}

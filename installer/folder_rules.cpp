@@ -1,0 +1,244 @@
+#include "installer/folder_rules.h"
+
+namespace folder_rules {
+namespace {
+
+// Windows compares file names through the file system's upper-case table; the folder's names are ASCII,
+// and no character outside ASCII is the same as an ASCII one there, so folding ASCII letters decides.
+wchar_t Fold(wchar_t c) { return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c; }
+
+bool SameName(const std::wstring& a, const std::wstring& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Fold(a[i]) != Fold(b[i])) return false;
+    return true;
+}
+
+bool StartsWithFolded(const std::wstring& text, const std::wstring& prefix) {
+    return text.size() >= prefix.size() && SameName(text.substr(0, prefix.size()), prefix);
+}
+
+}  // namespace
+
+std::vector<std::wstring> Components(const std::wstring& path) {
+    std::vector<std::wstring> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find(L'\\', start);
+        if (end == std::wstring::npos) end = path.size();
+        if (end > start) parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+bool NamesFolder(const std::wstring& name, const std::vector<PathComponent>& folder) {
+    std::wstring path = name;
+    if (!path.empty() && path[0] == L'!') path.erase(0, 1);
+    for (const wchar_t* prefix : {L"\\??\\", L"\\DosDevices\\", L"\\GLOBAL??\\"}) {
+        if (StartsWithFolded(path, prefix)) {
+            path.erase(0, std::wstring(prefix).size());
+            break;
+        }
+    }
+    const std::vector<std::wstring> parts = Components(path);
+    if (folder.empty() || parts.size() < folder.size()) return false;
+    for (std::size_t i = 0; i < folder.size(); ++i) {
+        const bool same = SameName(parts[i], folder[i].longName) ||
+                          (!folder[i].shortName.empty() && SameName(parts[i], folder[i].shortName));
+        if (!same) return false;
+    }
+    return true;
+}
+
+bool ListNamesFolder(const wchar_t* list, std::size_t count, const std::vector<PathComponent>& folder) {
+    std::size_t start = 0;
+    while (start < count) {
+        std::size_t end = start;
+        while (end < count && list[end] != L'\0') ++end;
+        if (end > start && NamesFolder(std::wstring(list + start, end - start), folder)) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+DriveRule ForDrives(bool folderDriveKeepsPermissions, bool systemDriveKeepsPermissions) {
+    if (folderDriveKeepsPermissions) return DriveRule::CheckPermissions;
+    return systemDriveKeepsPermissions ? DriveRule::Refuse : DriveRule::NoPermissions;
+}
+
+bool IsOwnEntry(const std::wstring& name, bool folderOrLink, const std::vector<std::wstring>& own) {
+    if (folderOrLink) return false;
+    for (const std::wstring& ownName : own)
+        if (SameName(name, ownName)) return true;
+    return false;
+}
+
+int SetupExitCode(Refusal refusal) {
+    switch (refusal) {
+        case Refusal::None:
+            return 0;
+        case Refusal::RemovalPending:
+        case Refusal::PendingUnreadable:
+            return 8;
+        case Refusal::ProgramRunning:
+            return 9;
+        default:
+            return 7;
+    }
+}
+
+bool IsGerman(unsigned languageId) { return (languageId & 0x3FF) == 0x07; }
+
+namespace {
+
+// The three sentences of a refusal: what is wrong, what happened, what to do. %P the product, %N the version
+// being installed, %V the installed one, %F the folder, %E the entry, %D and %S the drives, %R running the
+// installer again.
+struct Texts {
+    Refusal refusal;
+    const wchar_t* english;
+    const wchar_t* englishRemedy;
+    const wchar_t* german;
+    const wchar_t* germanRemedy;
+};
+
+const Texts kTexts[] = {
+    {Refusal::HoldsOthers, L"The folder %F is already there and holds %E, which %P did not put there.",
+     L"Look at %E and delete it, then %R.",
+     L"Der Ordner %F ist bereits vorhanden und enth\u00e4lt %E, das nicht von %P stammt.",
+     L"Sehen Sie sich %E an und l\u00f6schen Sie es, dann %R."},
+    {Refusal::IsLink, L"The folder %F is a junction or another link to a different place.",
+     L"Delete the link (what it leads to stays), then %R.",
+     L"Der Ordner %F ist eine Verbindung (Junction) oder ein anderer Verweis an einen anderen Ort.",
+     L"L\u00f6schen Sie den Verweis (sein Ziel bleibt erhalten), dann %R."},
+    {Refusal::NotAdministrators,
+     L"The folder %F does not belong to Administrators, or users who are no administrators may change it.",
+     L"Make Administrators the folder's owner and let only Administrators and SYSTEM change it (its Properties, "
+     L"Security), then %R.",
+     L"Der Ordner %F geh\u00f6rt nicht den Administratoren, oder Benutzer, die keine Administratoren sind, "
+     L"d\u00fcrfen ihn \u00e4ndern.",
+     L"Machen Sie die Administratoren zum Besitzer des Ordners und erlauben Sie \u00c4nderungen nur "
+     L"Administratoren und SYSTEM (Eigenschaften, Sicherheit), dann %R."},
+    {Refusal::NotLocked, L"The owner and permissions of the folder %F could not be set.",
+     L"Make Administrators the folder's owner (its Properties, Security, Advanced) or delete the folder, then %R.",
+     L"Besitzer und Berechtigungen des Ordners %F konnten nicht gesetzt werden.",
+     L"Machen Sie die Administratoren zum Besitzer des Ordners (Eigenschaften, Sicherheit, Erweitert) oder "
+     L"l\u00f6schen Sie den Ordner, dann %R."},
+    {Refusal::Unreadable, L"The folder %F or its owner and permissions could not be read.",
+     L"Let Administrators read it (its Properties, Security), then %R.",
+     L"Der Ordner %F oder sein Besitzer und seine Berechtigungen konnten nicht gelesen werden.",
+     L"Erlauben Sie den Administratoren, ihn zu lesen (Eigenschaften, Sicherheit), dann %R."},
+    {Refusal::RemovalPending,
+     L"A removal waits for the next restart of Windows to delete or move files in the folder %F.",
+     L"Restart Windows, then %R.",
+     L"Eine Entfernung wartet auf den n\u00e4chsten Neustart von Windows, um Dateien im Ordner %F zu l\u00f6schen "
+     L"oder zu verschieben.",
+     L"Starten Sie Windows neu, dann %R."},
+    {Refusal::PendingUnreadable,
+     L"The list of files that Windows deletes or moves at the next restart could not be read whole.",
+     L"Restart Windows, then %R.",
+     L"Die Liste der Dateien, die Windows beim n\u00e4chsten Neustart l\u00f6scht oder verschiebt, konnte nicht "
+     L"vollst\u00e4ndig gelesen werden.",
+     L"Starten Sie Windows neu, dann %R."},
+    {Refusal::DriveWithoutPermissions,
+     L"The drive %D keeps no permissions (it is not formatted with NTFS), while the system drive %S does: every "
+     L"user could change the files of %P in %F, which administrators then run.",
+     L"Convert the drive to NTFS (convert %D /fs:ntfs), then %R.",
+     L"Das Laufwerk %D speichert keine Berechtigungen (es ist nicht mit NTFS formatiert), das Systemlaufwerk %S "
+     L"aber schon: Jeder Benutzer k\u00f6nnte die Dateien von %P in %F \u00e4ndern, die dann auch Administratoren "
+     L"ausf\u00fchren.",
+     L"Wandeln Sie das Laufwerk in NTFS um (convert %D /fs:ntfs), dann %R."},
+    {Refusal::ProgramRunning, L"%P is running: %E in the folder %F is in use, perhaps in another user's session.",
+     L"Close %P in every session (or log the other users off), then %R.",
+     L"%P wird gerade ausgef\u00fchrt: %E im Ordner %F ist in Gebrauch, vielleicht in der Sitzung eines anderen "
+     L"Benutzers.",
+     L"Beenden Sie %P in jeder Sitzung (oder melden Sie die anderen Benutzer ab), dann %R."},
+};
+
+// An entry that could not be read, where the refusal names one.
+const wchar_t kUnreadableEntry[] = L"In the folder %F, %E or its owner could not be read.";
+const wchar_t kUnreadableEntryGerman[] = L"Im Ordner %F konnte %E oder sein Besitzer nicht gelesen werden.";
+
+const wchar_t* Outcome(const MessageFacts& facts) {
+    const bool older = !facts.installedVersion.empty();
+    if (facts.german) {
+        if (facts.folderLocked)
+            return older ? L"%P %N wurde nicht installiert: Der Ordner geh\u00f6rt jetzt den Administratoren, in "
+                           L"ihm wurde nichts ge\u00e4ndert, und %P %V bleibt installiert."
+                         : L"%P wurde nicht installiert: Der Ordner geh\u00f6rt jetzt den Administratoren, und in "
+                           L"ihm wurde nichts ge\u00e4ndert.";
+        return older ? L"%P %N wurde nicht installiert, und nichts wurde ge\u00e4ndert: %P %V bleibt installiert."
+                     : L"%P wurde nicht installiert, und nichts wurde ge\u00e4ndert.";
+    }
+    if (facts.folderLocked)
+        return older ? L"%P %N was not installed: the folder now belongs to Administrators, nothing in it was "
+                       L"changed, and %P %V stays installed."
+                     : L"%P was not installed: the folder now belongs to Administrators, and nothing in it was "
+                       L"changed.";
+    return older ? L"%P %N was not installed, and nothing was changed: %P %V stays installed."
+                 : L"%P was not installed, and nothing was changed.";
+}
+
+const wchar_t* Again(const MessageFacts& facts) {
+    if (facts.installer == Installer::Package)
+        return facts.german ? L"installieren Sie dieses Paket erneut" : L"install this package again";
+    return facts.german ? L"starten Sie dieses Setup-Programm erneut" : L"run this setup program again";
+}
+
+std::wstring Fill(const wchar_t* text, const MessageFacts& facts) {
+    std::wstring filled;
+    for (const wchar_t* c = text; *c; ++c) {
+        if (c[0] != L'%' || !c[1]) {
+            filled += *c;
+            continue;
+        }
+        switch (*++c) {
+            case L'P':
+                filled += facts.product;
+                break;
+            case L'N':
+                filled += facts.version;
+                break;
+            case L'V':
+                filled += facts.installedVersion;
+                break;
+            case L'F':
+                filled += facts.folder;
+                break;
+            case L'E':
+                filled += facts.entry;
+                break;
+            case L'D':
+                filled += facts.drive;
+                break;
+            case L'S':
+                filled += facts.systemDrive;
+                break;
+            case L'R':
+                filled += Again(facts);
+                break;
+            default:
+                filled += L'%';
+                filled += *c;
+                break;
+        }
+    }
+    return filled;
+}
+
+}  // namespace
+
+std::wstring Message(const MessageFacts& facts) {
+    for (const Texts& texts : kTexts) {
+        if (texts.refusal != facts.refusal) continue;
+        const wchar_t* what = facts.german ? texts.german : texts.english;
+        if (facts.refusal == Refusal::Unreadable && !facts.entry.empty())
+            what = facts.german ? kUnreadableEntryGerman : kUnreadableEntry;
+        return Fill(what, facts) + L" " + Fill(Outcome(facts), facts) + L" " +
+               Fill(facts.german ? texts.germanRemedy : texts.englishRemedy, facts);
+    }
+    return L"";
+}
+
+}  // namespace folder_rules
