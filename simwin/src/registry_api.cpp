@@ -64,6 +64,23 @@ LONG CheckHandle(HKEY key, REGSAM needed, const simwin::Registry::Handle** handl
     return ERROR_SUCCESS;
 }
 
+// What RegOpenKeyExA and RegCreateKeyExA share: the key that `subKey` names below the open key `key`,
+// walked as `missing` says and opened for `desired` into *result under `path`. A null `subKey` names `key`
+// itself, or is a bad path where the call requires one. *created says whether the walk made a key.
+LONG OpenBelow(HKEY key, LPCSTR subKey, bool requireSubKey, simwin::MissingKey missing, REGSAM desired,
+               const std::string& path, PHKEY result, bool* created = nullptr) {
+    const simwin::Registry::Handle* parent = machine().registry.Lookup(key);
+    if (!parent) return ERROR_INVALID_HANDLE;
+    std::vector<std::string> names;
+    if ((requireSubKey && !subKey) || !simwin::SplitKeyPath(subKey, &names)) return ERROR_BAD_PATHNAME;
+    const simwin::KeyWalk walk = simwin::WalkKeyPath(parent->key, names, missing);
+    if (walk.status) return walk.status;
+    if (!AccessAllowed(*walk.key, desired)) return ERROR_ACCESS_DENIED;
+    *result = machine().registry.OpenHandle(walk.key, desired, path);
+    if (created) *created = walk.created;
+    return ERROR_SUCCESS;
+}
+
 }  // namespace
 
 LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired, PHKEY result) {
@@ -72,14 +89,8 @@ LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired
                       PathOf(key, subKey), ""};
     if (auto fault = machine().faults.Check("RegOpenKeyExA", ERROR_FILE_NOT_FOUND)) return reg.Finish(*fault);
     if (!result) return reg.Finish(ERROR_INVALID_PARAMETER);
-    const simwin::Registry::Handle* parent = machine().registry.Lookup(key);
-    if (!parent) return reg.Finish(ERROR_INVALID_HANDLE);
-    std::vector<std::string> names;
-    if (!simwin::SplitKeyPath(subKey, &names)) return reg.Finish(ERROR_BAD_PATHNAME);
-    const simwin::KeyWalk walk = simwin::WalkKeyPath(parent->key, names, simwin::MissingKey::Stop);
-    if (walk.status) return reg.Finish(walk.status);
-    if (!AccessAllowed(*walk.key, desired)) return reg.Finish(ERROR_ACCESS_DENIED);
-    *result = machine().registry.OpenHandle(walk.key, desired, reg.keyPath);
+    if (LONG status = OpenBelow(key, subKey, false, simwin::MissingKey::Stop, desired, reg.keyPath, result))
+        return reg.Finish(status);
     return reg.Finish(ERROR_SUCCESS, KeyName(*result));
 }
 
@@ -92,15 +103,11 @@ LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyCl
                       PathOf(key, subKey), ""};
     if (auto fault = machine().faults.Check("RegCreateKeyExA", ERROR_ACCESS_DENIED)) return reg.Finish(*fault);
     if (!result) return reg.Finish(ERROR_INVALID_PARAMETER);
-    const simwin::Registry::Handle* parent = machine().registry.Lookup(key);
-    if (!parent) return reg.Finish(ERROR_INVALID_HANDLE);
-    std::vector<std::string> names;
-    if (!subKey || !simwin::SplitKeyPath(subKey, &names)) return reg.Finish(ERROR_BAD_PATHNAME);
-    const simwin::KeyWalk walk = simwin::WalkKeyPath(parent->key, names, simwin::MissingKey::CreateIfAllowed);
-    if (walk.status) return reg.Finish(walk.status);
-    if (!AccessAllowed(*walk.key, desired)) return reg.Finish(ERROR_ACCESS_DENIED);
-    *result = machine().registry.OpenHandle(walk.key, desired, reg.keyPath);
-    if (disposition) *disposition = walk.created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    bool created = false;
+    if (LONG status =
+            OpenBelow(key, subKey, true, simwin::MissingKey::CreateIfAllowed, desired, reg.keyPath, result, &created))
+        return reg.Finish(status);
+    if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     return reg.Finish(ERROR_SUCCESS, KeyName(*result));
 }
 
