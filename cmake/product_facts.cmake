@@ -14,7 +14,7 @@ foreach(fact IN LISTS OPTIVUE_PRODUCT_FACTS)
     string(APPEND probe_text "${key}=${fact}\n")
 endforeach()
 file(WRITE ${probe} "${probe_text}")
-execute_process(COMMAND ${CMAKE_C_COMPILER} -E -P -I${OPTIVUE_RES_DIR} ${probe}
+execute_process(COMMAND ${OPTIVUE_RES_PREPROCESSOR} ${probe}
     OUTPUT_VARIABLE expanded RESULT_VARIABLE failed)
 if(failed)
     message(FATAL_ERROR "the preprocessor could not read res/product.h")

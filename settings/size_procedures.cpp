@@ -234,15 +234,3 @@ SizeAspects AspectsOf(SizeVariant variant) {
     const SizeAspects shared = kTextSizeAspect | kMousePointersAspect | kDesktopIconsAspect;
     return shared | (variant == SizeVariant::XpStyled ? kStyleSizeAspect : kWindowSizesAspect);
 }
-
-SizeOutcome ApplyNormalXpStyled() { return SizeProcedureFor(SizeLevel::Normal, SizeVariant::XpStyled).Apply(); }
-SizeOutcome ApplyNormalXpClassic() { return SizeProcedureFor(SizeLevel::Normal, SizeVariant::XpClassic).Apply(); }
-SizeOutcome ApplyNormalWin2000() { return SizeProcedureFor(SizeLevel::Normal, SizeVariant::Win2000).Apply(); }
-SizeOutcome ApplyLargeXpStyled() { return SizeProcedureFor(SizeLevel::Large, SizeVariant::XpStyled).Apply(); }
-SizeOutcome ApplyLargeXpClassic() { return SizeProcedureFor(SizeLevel::Large, SizeVariant::XpClassic).Apply(); }
-SizeOutcome ApplyLargeWin2000() { return SizeProcedureFor(SizeLevel::Large, SizeVariant::Win2000).Apply(); }
-SizeOutcome ApplyExtraLargeXpStyled() { return SizeProcedureFor(SizeLevel::ExtraLarge, SizeVariant::XpStyled).Apply(); }
-SizeOutcome ApplyExtraLargeXpClassic() {
-    return SizeProcedureFor(SizeLevel::ExtraLarge, SizeVariant::XpClassic).Apply();
-}
-SizeOutcome ApplyExtraLargeWin2000() { return SizeProcedureFor(SizeLevel::ExtraLarge, SizeVariant::Win2000).Apply(); }

@@ -67,14 +67,3 @@ SizeAspects AspectsOf(SizeVariant variant);
 
 // The table, by level and variant.
 const SizeProcedure& SizeProcedureFor(SizeLevel level, SizeVariant variant);
-
-// Each cell under its own name.
-SizeOutcome ApplyNormalXpStyled();
-SizeOutcome ApplyNormalXpClassic();
-SizeOutcome ApplyNormalWin2000();
-SizeOutcome ApplyLargeXpStyled();
-SizeOutcome ApplyLargeXpClassic();
-SizeOutcome ApplyLargeWin2000();
-SizeOutcome ApplyExtraLargeXpStyled();
-SizeOutcome ApplyExtraLargeXpClassic();
-SizeOutcome ApplyExtraLargeWin2000();

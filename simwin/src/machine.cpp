@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <utility>
 
-#ifndef OPTIVUE_RES_DIR
-#error "OPTIVUE_RES_DIR must name the folder of the resource scripts"
+#ifndef OPTIVUE_STRING_TABLES_DIR
+#error "OPTIVUE_STRING_TABLES_DIR must name the folder of the preprocessed string tables"
 #endif
 
 namespace simwin {
@@ -149,14 +149,15 @@ std::optional<long> Faults::Check(std::string_view call, long naturalError, std:
 namespace {
 std::unique_ptr<Machine> g_machine;
 
-// The scripts are read once per process; every fresh machine gets its own copy of the tables, which a test
-// may break without touching the next machine's.
+// The string tables of res/, as the build preprocessed them (every row by its number), are read once per
+// process; every fresh machine gets its own copy of the tables, which a test may break without touching the
+// next machine's.
 void LoadResourceStrings(Machine& m) {
     static const StringTables scripts = [] {
         StringTables tables;
         for (const char* file : {"strings_en.rc", "strings_de.rc"}) {
             std::string error;
-            const std::string path = std::string(OPTIVUE_RES_DIR) + "/" + file;
+            const std::string path = std::string(OPTIVUE_STRING_TABLES_DIR) + "/" + file;
             if (!tables.LoadResourceScript(path, &error)) {
                 std::fprintf(stderr, "simwin: cannot load %s: %s\n", path.c_str(), error.c_str());
                 std::abort();

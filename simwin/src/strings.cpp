@@ -1,5 +1,6 @@
-// The simulated platform's string resources (read from the same resource scripts that the windows build
-// compiles) and the string helpers of KERNEL32 and SHLWAPI.
+// The simulated platform's string resources (read from the resource scripts that the windows build
+// compiles, once the C preprocessor has put each row's number for its name) and the string helpers of
+// KERNEL32 and SHLWAPI.
 #include <shlwapi.h>
 #include <simwin/sim.h>
 

@@ -143,6 +143,13 @@ TEST_F(SimwinTest, ResourceScriptsGiveEscapesQuotesAndLanguagesAsTheResourceComp
         out << "LANGUAGE 9, 1\nSTRINGTABLE\nBEGIN\n    7 \"open\n";
     }
     EXPECT_FALSE(simwin::StringTables().LoadResourceScript(path, &error));
+    // A row still named, not numbered, is refused rather than lost: the build preprocesses the tables.
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "LANGUAGE 9, 1\nSTRINGTABLE\nBEGIN\n    IDS_ABOUT_ENTRY \"About\"\nEND\n";
+    }
+    EXPECT_FALSE(simwin::StringTables().LoadResourceScript(path, &error));
+    EXPECT_EQ("line 4: expected a row number and a text", error);
     std::remove(path.c_str());
 }
 

@@ -193,7 +193,8 @@ class StringTables {
 public:
     enum : WORD { kEnglish = 0x0409, kGerman = 0x0407 };
 
-    // Reads the STRINGTABLE blocks of one resource script, with its LANGUAGE statement.
+    // Reads the STRINGTABLE blocks of one resource script, with its LANGUAGE statement. Rows are numbered
+    // in digits: a script whose rows have names is read after the C preprocessor has run over it.
     bool LoadResourceScript(const std::string& path, std::string* error = nullptr);
     void SetLanguage(WORD langId) { language_ = langId; }
     WORD Language() const { return language_; }

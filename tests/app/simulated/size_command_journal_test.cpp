@@ -108,41 +108,6 @@ TEST_F(SizeCommandTest, Windows2000NeverAsksAboutTheVisualStyle) {
     EXPECT_FALSE(ThemeActiveWasRead());
 }
 
-// Each cell of the table is the procedure of its name: the same steps as that procedure called directly,
-// and the pause of its variant after it.
-TEST_F(SizeCommandTest, EachLevelAndVariantRunsItsOwnProcedure) {
-    const struct {
-        SizeLevel level;
-        SizeVariant variant;
-        const char* name;
-        SizeOutcome (*direct)();
-        DWORD pauseMs;
-    } cells[] = {
-        {SizeLevel::Normal, SizeVariant::XpStyled, "ApplyNormalXpStyled", ApplyNormalXpStyled, 0},
-        {SizeLevel::Normal, SizeVariant::XpClassic, "ApplyNormalXpClassic", ApplyNormalXpClassic, 2000},
-        {SizeLevel::Normal, SizeVariant::Win2000, "ApplyNormalWin2000", ApplyNormalWin2000, 2000},
-        {SizeLevel::Large, SizeVariant::XpStyled, "ApplyLargeXpStyled", ApplyLargeXpStyled, 0},
-        {SizeLevel::Large, SizeVariant::XpClassic, "ApplyLargeXpClassic", ApplyLargeXpClassic, 2000},
-        {SizeLevel::Large, SizeVariant::Win2000, "ApplyLargeWin2000", ApplyLargeWin2000, 2000},
-        {SizeLevel::ExtraLarge, SizeVariant::XpStyled, "ApplyExtraLargeXpStyled", ApplyExtraLargeXpStyled, 0},
-        {SizeLevel::ExtraLarge, SizeVariant::XpClassic, "ApplyExtraLargeXpClassic", ApplyExtraLargeXpClassic, 2000},
-        {SizeLevel::ExtraLarge, SizeVariant::Win2000, "ApplyExtraLargeWin2000", ApplyExtraLargeWin2000, 2000},
-    };
-    for (const auto& cell : cells) {
-        SCOPED_TRACE(cell.name);
-        const SizeProcedure& chosen = SizeProcedureFor(cell.level, cell.variant);
-        EXPECT_STREQ(cell.name, chosen.name);
-        EXPECT_EQ(cell.pauseMs, PauseAfterProcedureMs(cell.variant));
-
-        SetUp();
-        cell.direct();
-        const std::vector<std::string> direct = journal_steps::Steps();
-        SetUp();
-        chosen.Apply();
-        EXPECT_EQ(direct, journal_steps::Steps());
-    }
-}
-
 // Plays the main dialog: answers the confirmation with `answer` and writes each step into the journal.
 class RecordingWindow : public SizeCommandWindow {
 public:
@@ -184,6 +149,65 @@ bool RunSizeCommand(SizeLevel level, SizeCommandWindow& window) {
 std::vector<std::string> FlowSteps() {
     return journal_steps::StepsStartingWith({"GetVersionExA", "row 30", "Confirm", "query Software\\Microsoft\\Windows",
                                              "Hide", "pause 2000", "ShowChangedNotice", "StartNoticeTimer"});
+}
+
+// The nine procedures by level (Normal, Large, ExtraLarge) and system variant (XpStyled, XpClassic,
+// Win2000): each one's name, its text size, its icon title font (a row that no other procedure loads) and
+// the pause before the notice.
+struct ExpectedProcedure {
+    const char* name;
+    int textSize;
+    UINT iconTitleFont;
+    DWORD pauseMs;
+};
+
+const ExpectedProcedure kExpectedProcedures[3][3] = {
+    {{"ApplyNormalXpStyled", 2, IDS_XP_STYLED_NORMAL_ICON_FONT, 0},
+     {"ApplyNormalXpClassic", 2, IDS_XP_CLASSIC_NORMAL_ICON_FONT, 2000},
+     {"ApplyNormalWin2000", 2, IDS_W2K_NORMAL_ICON_FONT, 2000}},
+    {{"ApplyLargeXpStyled", 3, IDS_XP_STYLED_LARGE_ICON_FONT, 0},
+     {"ApplyLargeXpClassic", 3, IDS_XP_CLASSIC_LARGE_ICON_FONT, 2000},
+     {"ApplyLargeWin2000", 3, IDS_W2K_LARGE_ICON_FONT, 2000}},
+    {{"ApplyExtraLargeXpStyled", 4, IDS_XP_STYLED_EXTRA_LARGE_ICON_FONT, 0},
+     {"ApplyExtraLargeXpClassic", 4, IDS_XP_CLASSIC_EXTRA_LARGE_ICON_FONT, 2000},
+     {"ApplyExtraLargeWin2000", 4, IDS_W2K_EXTRA_LARGE_ICON_FONT, 2000}},
+};
+
+std::string RowStep(UINT row) { return "row " + std::to_string(row); }
+
+// Each cell of the table is the procedure of its name, and a size command on the cell's system runs that
+// procedure and no other, with the pause of its variant after it.
+TEST_F(SizeCommandTest, EachLevelAndVariantRunsItsOwnProcedure) {
+    std::vector<std::string> titleFontRows;
+    for (const auto& level : kExpectedProcedures)
+        for (const ExpectedProcedure& procedure : level) titleFontRows.push_back(RowStep(procedure.iconTitleFont));
+    const SizeLevel levels[] = {SizeLevel::Normal, SizeLevel::Large, SizeLevel::ExtraLarge};
+    const SizeVariant variants[] = {SizeVariant::XpStyled, SizeVariant::XpClassic, SizeVariant::Win2000};
+    for (int l = 0; l < 3; ++l) {
+        for (int v = 0; v < 3; ++v) {
+            const ExpectedProcedure& expected = kExpectedProcedures[l][v];
+            SCOPED_TRACE(expected.name);
+            const SizeProcedure& cell = SizeProcedureFor(levels[l], variants[v]);
+            EXPECT_STREQ(expected.name, cell.name);
+            EXPECT_EQ(expected.textSize, cell.rows.textSize);
+            EXPECT_EQ(expected.iconTitleFont, cell.rows.desktopIcons.titleFont);
+            EXPECT_EQ(expected.pauseMs, PauseAfterProcedureMs(variants[v]));
+
+            SetUp();
+            UseSystemOf(variants[v]);
+            machine().journal.Clear();
+            RecordingWindow window(IDOK);
+            EXPECT_TRUE(RunSizeCommand(levels[l], window));
+            EXPECT_EQ(std::vector<std::string>{RowStep(expected.iconTitleFont)},
+                      journal_steps::StepsStartingWith(titleFontRows));
+            const std::vector<std::string> flow = FlowSteps();
+            const auto notice = std::find(flow.begin(), flow.end(), "ShowChangedNotice() -> 0");
+            ASSERT_TRUE(notice != flow.end() && notice != flow.begin());
+            // The flow's only pause is the one of two seconds.
+            const DWORD pausedMs = *(notice - 1) == "pause 2000" ? 2000 : 0;
+            EXPECT_EQ(expected.pauseMs, pausedMs) << *(notice - 1);
+        }
+    }
 }
 
 TEST_F(SizeCommandTest, ConfirmedOnAStyledXpTheProcedureRunsBetweenHidingAndTheNoticeWithoutAPause) {

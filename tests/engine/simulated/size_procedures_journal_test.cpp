@@ -98,7 +98,8 @@ TEST_F(SizeProceduresJournalTest, EachProcedureRunsItsWritersInOrderWithItsOwnRo
 
 TEST_F(SizeProceduresJournalTest, AMetricsRowThatDoesNotParseSkipsBothSchemeStepsAndNothingElse) {
     machine().strings.SetRow(simwin::StringTables::kEnglish, IDS_W2K_NORMAL_METRICS, "1, 16, 16, NONCLIENTEND");
-    EXPECT_EQ(unsigned{kWindowSizesAspect}, ApplyNormalWin2000().unchanged);
+    EXPECT_EQ(unsigned{kWindowSizesAspect},
+              SizeProcedureFor(SizeLevel::Normal, SizeVariant::Win2000).Apply().unchanged);
     // The metrics step is tried twice and never succeeds, so row 221 is never loaded and "Current" is never
     // touched; the text size, the pointers and the icons are set all the same.
     EXPECT_EQ(Rows({IDS_POINTER_SCHEME_NORMAL, WINDOW_METRIC_ROWS(W2K, NORMAL), DESKTOP_ICON_ROWS(W2K, NORMAL),
@@ -116,7 +117,7 @@ TEST_F(SizeProceduresJournalTest, AMetricsRowThatDoesNotParseSkipsBothSchemeStep
 TEST_F(SizeProceduresJournalTest, WhenOnlyTheSecondMetricsStepSucceedsTheSchemeIsWrittenOnceAfterTheIcons) {
     machine().faults.FailNth("SystemParametersInfoA:SPI_GETNONCLIENTMETRICS", 1);
     // The second pass leaves the window sizes as a whole run would: nothing is reported.
-    EXPECT_EQ(0u, ApplyLargeXpClassic().unchanged);
+    EXPECT_EQ(0u, SizeProcedureFor(SizeLevel::Large, SizeVariant::XpClassic).Apply().unchanged);
     EXPECT_EQ(Rows({IDS_POINTER_SCHEME_LARGE, WINDOW_METRIC_ROWS(XP_CLASSIC, LARGE),
                     DESKTOP_ICON_ROWS(XP_CLASSIC, LARGE), WINDOW_METRIC_ROWS(XP_CLASSIC, LARGE), IDS_XP_SCHEME_LARGE}),
               RowsLoaded());
@@ -150,7 +151,7 @@ TEST_F(SizeProceduresJournalTest, TheVisualStyleProceduresReportTheStyleSizeAsTh
             machine().shell.exitCode = c.exitCode;
             machine().shell.runsForMs = c.runsForMs;
         };
-        const SizeOutcome outcome = ApplyLargeXpStyled();
+        const SizeOutcome outcome = SizeProcedureFor(SizeLevel::Large, SizeVariant::XpStyled).Apply();
         EXPECT_EQ(c.changed ? 0u : unsigned{kStyleSizeAspect}, outcome.unchanged);
         EXPECT_EQ(c.toolMissing, outcome.styleToolMissing);
         // The wait for the tool is bounded: two minutes after its start at most, with the icons' pauses
@@ -162,7 +163,7 @@ TEST_F(SizeProceduresJournalTest, TheVisualStyleProceduresReportTheStyleSizeAsTh
     SetUp();
     machine().kernel.AddFile(kStyleToolPath);
     machine().strings.RemoveRow(simwin::StringTables::kEnglish, IDS_STYLE_SIZE_EXTRA_LARGE);
-    const SizeOutcome outcome = ApplyExtraLargeXpStyled();
+    const SizeOutcome outcome = SizeProcedureFor(SizeLevel::ExtraLarge, SizeVariant::XpStyled).Apply();
     EXPECT_EQ(unsigned{kStyleSizeAspect}, outcome.unchanged);
     EXPECT_FALSE(outcome.styleToolMissing);
     EXPECT_TRUE(journal_steps::StepsStartingWith({"SystemParametersInfoA(SPI_SETNONCLIENTMETRICS"}).empty());
