@@ -511,28 +511,37 @@ void FollowUpRun(Walk& w, const std::string& dialog, const std::string& shortcut
         if (w.Call("FindWindowExA", R"(NULL, NULL, "Progman", "Program Manager")", &desktop) &&
             w.Call("FindWindowExA", desktop + R"(, NULL, "SHELLDLL_DefView", "")", &shellView) &&
             w.Call("FindWindowExA", shellView + R"(, NULL, "SysListView32", NULL)", &iconView)) {
-            w.Call("SendMessageA", iconView + ", WM_SETREDRAW, 0x0, 0x0");
+            // Every message bounded; a style change only right after the view answered; once it does not
+            // answer, only drawing is resumed.
+            const std::string bound = ", 0x2, " + std::to_string(kIconViewAnswerMs);
+            bool answering = w.Call("SendMessageTimeoutA", iconView + ", WM_SETREDRAW, 0x0, 0x0" + bound) != 0;
             w.Call("Sleep", "0");
             // The icon view, the small-icon view, the icon view: each from the style read just before it.
             const struct {
                 LONG clear, set;
             } viewTypes[] = {{LVS_TYPEMASK, LVS_ICON}, {0x1, LVS_SMALLICON}, {LVS_TYPEMASK, LVS_ICON}};
             for (const auto& type : viewTypes) {
-                const LONG style = static_cast<LONG>(w.Call("GetWindowLongA", iconView + ", GWL_STYLE"));
-                // A style that could not be read is not written back.
-                if (style != 0) {
-                    const LONG view = (style & ~type.clear) | type.set;
-                    if (w.Call("SetWindowLongA", iconView + ", GWL_STYLE, " + simwin::Hex(static_cast<DWORD>(view))) !=
-                        0)
-                        seen->styleWritten = view;
+                if (!answering) break;
+                answering = w.Call("SendMessageTimeoutA", iconView + ", WM_NULL, 0x0, 0x0" + bound) != 0;
+                if (answering) {
+                    const LONG style = static_cast<LONG>(w.Call("GetWindowLongA", iconView + ", GWL_STYLE"));
+                    // A style that could not be read is not written back.
+                    if (style != 0) {
+                        const LONG view = (style & ~type.clear) | type.set;
+                        if (w.Call("SetWindowLongA",
+                                   iconView + ", GWL_STYLE, " + simwin::Hex(static_cast<DWORD>(view))) != 0)
+                            seen->styleWritten = view;
+                    }
                 }
                 w.Call("Sleep", "0");
             }
-            w.Call("SendMessageA", iconView + ", LVM_ARRANGE, 0x0, 0x0");
+            if (answering) {
+                w.Call("SendMessageTimeoutA", iconView + ", LVM_ARRANGE, 0x0, 0x0" + bound);
+                w.Call("Sleep", "0");
+            }
+            w.Call("SendMessageTimeoutA", iconView + ", WM_SETREDRAW, 0x1, 0x0" + bound);
             w.Call("Sleep", "0");
-            w.Call("SendMessageA", iconView + ", WM_SETREDRAW, 0x1, 0x0");
-            w.Call("Sleep", "0");
-            w.Call("UpdateWindow", iconView);
+            w.Call("InvalidateRect", iconView + ", NULL, TRUE");
         }
         w.WriteValue(programKey, "Changed", REG_DWORD, zero);
         // The wide path first: one that the ANSI code page cannot hold, or that could not be converted,
