@@ -11,4 +11,10 @@
 // shortcut and ends `dialog` with EndDialog(dialog, 0). In every case it then writes the flag as REG_DWORD
 // 0, creating the key where it is missing. Shows nothing and reports nothing: a failed read counts as a
 // normal run, a missing Startup folder or shortcut is passed over.
+//
+// A desktop that does not answer (the shell hung at logon) is left as it is, each message to it bounded in
+// time, and the run goes on all the same: the flag is cleared and the shortcut removed, as when there is no
+// desktop at all. Kept, the flag would turn every later start into another silent run, also the one the
+// user makes from the Start menu to choose a size; and the shell lays its icons out by itself when it
+// starts again, with the icon metrics the size command stored.
 void CheckFollowUpRun(HWND dialog);

@@ -15,14 +15,13 @@ BOOL OptivueApp::InitInstance() {
     // Controls draw three-dimensionally by themselves on Windows 2000 and XP; only the common controls
     // need their library initialised.
     InitCommonControls();
-    SingleInstanceGuard guard(kSingleInstanceMutexName);
-    if (guard.claim()) {
+    exitCode_ = RunAsOnlyCopy(kSingleInstanceMutexName, [] {
         SizeDialog dialog;
         SetMainWindow(&dialog);
         dialog.DoModal();
         SetMainWindow(nullptr);
-        exitCode_ = dialog.ExitCode();
-    }
+        return dialog.ExitCode();
+    });
     return FALSE;
 }
 

@@ -11,7 +11,8 @@ public:
     OptivueApp& operator=(const OptivueApp&) = delete;
 
     // Keeps other copies out, runs the main dialog modally and returns false, so that the process ends as
-    // soon as it returns. A second copy returns at once without showing anything or activating the first.
+    // soon as it returns. A second copy returns at once without showing anything or activating the first,
+    // its exit code OPTIVUE_EXIT_ALREADY_RUNNING.
     virtual BOOL InitInstance();
 
     // The process's exit code, once InitInstance has returned: the main dialog's.

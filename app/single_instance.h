@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "res/product.h"
+
 constexpr const char* kSingleInstanceMutexName = "ThisIsBrontypeMutex";
 
 class SingleInstanceGuard {
@@ -22,3 +24,13 @@ private:
     const char* mutexName_;
     HANDLE mutex_;
 };
+
+// Runs `run`, which returns the program's exit code, while this process holds `mutexName` for its whole
+// run. A second copy (or one that cannot claim the name) runs nothing and shows nothing: its exit code is
+// OPTIVUE_EXIT_ALREADY_RUNNING.
+template <typename Run>
+int RunAsOnlyCopy(const char* mutexName, Run run) {
+    SingleInstanceGuard guard(mutexName);
+    if (!guard.claim()) return OPTIVUE_EXIT_ALREADY_RUNNING;
+    return run();
+}

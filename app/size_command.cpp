@@ -61,10 +61,15 @@ const struct {
 
 constexpr const char* kListItem = "\n    \x95 ";
 
+// A paragraph of its own: after a blank line, unless it is the first.
+void AppendParagraph(char* message, size_t capacity, UINT row) {
+    if (message[0] != '\0') AppendText(message, capacity, "\n\n");
+    AppendRow(message, capacity, row);
+}
+
 void AppendAspects(char* message, size_t capacity, UINT heading, SizeAspects aspects) {
     if (!aspects) return;
-    AppendText(message, capacity, "\n\n");
-    AppendRow(message, capacity, heading);
+    AppendParagraph(message, capacity, heading);
     for (const auto& name : kAspectNames) {
         if (!(aspects & name.aspect)) continue;
         AppendText(message, capacity, kListItem);
@@ -74,23 +79,27 @@ void AppendAspects(char* message, size_t capacity, UINT heading, SizeAspects asp
 
 }  // namespace
 
+bool ToldAsNotChanged(SizeVariant variant, const SizeOutcome& outcome) {
+    return (outcome.unchanged & AspectsOf(variant)) != 0 || (variant == SizeVariant::XpStyled && outcome.colorsNotKept);
+}
+
 void ComposeNotChangedMessage(SizeVariant variant, const SizeOutcome& outcome, char* text, size_t capacity) {
     if (capacity == 0) return;
     text[0] = '\0';
     const SizeAspects all = AspectsOf(variant);
     const SizeAspects unchanged = outcome.unchanged & all;
-    AppendRow(text, capacity, IDS_NOT_ALL_CHANGED);
+    if (unchanged) AppendRow(text, capacity, IDS_NOT_ALL_CHANGED);
     AppendAspects(text, capacity, IDS_CHANGED_HEADING, all & ~unchanged);
     AppendAspects(text, capacity, IDS_NOT_CHANGED_HEADING, unchanged);
-    // A missing tool is mended by installing again; anything else may pass, or be an administrator's lock.
-    if (outcome.styleToolMissing) {
-        AppendText(text, capacity, "\n\n");
-        AppendRow(text, capacity, IDS_INSTALL_AGAIN);
-    }
-    if (unchanged & ~(outcome.styleToolMissing ? kStyleSizeAspect : 0u)) {
-        AppendText(text, capacity, "\n\n");
-        AppendRow(text, capacity, IDS_TRY_AGAIN);
-    }
+    // Where the style's size has a known cause, the box says what mends it: installing again for a missing
+    // tool, another style for one that lacks the size (in the words of the tool's own box). Anything else
+    // may pass, or be an administrator's lock.
+    const bool styleExplained = (unchanged & kStyleSizeAspect) && (outcome.styleToolMissing || outcome.styleLacksSize);
+    if (styleExplained)
+        AppendParagraph(text, capacity, outcome.styleToolMissing ? IDS_INSTALL_AGAIN : IDS_STYLE_LACKS_SIZE);
+    if (unchanged & ~(styleExplained ? kStyleSizeAspect : 0u)) AppendParagraph(text, capacity, IDS_TRY_AGAIN);
+    // The colours, which only the visual-style switch keeps: no aspect of the size, a sentence of their own.
+    if (variant == SizeVariant::XpStyled && outcome.colorsNotKept) AppendParagraph(text, capacity, IDS_COLORS_NOT_KEPT);
 }
 
 bool SizeCommands::Run(SizeLevel level) {
@@ -112,7 +121,7 @@ bool SizeCommands::Run(SizeLevel level) {
     if (const DWORD pauseMs = PauseAfterProcedureMs(variant)) PauseAnsweringSentMessages(pauseMs);
     draining_ = window_.MarkPostedRequests();
     applied_ = true;
-    if (outcome.unchanged == 0) {
+    if (!ToldAsNotChanged(variant, outcome)) {
         window_.ShowChangedNotice();
         window_.StartNoticeTimer();
         applying_ = false;

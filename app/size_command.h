@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "app/os_version.h"
+#include "res/product.h"
 #include "settings/size_procedures.h"
 
 // The confirmation row of a level: 301, 302 or 303.
@@ -29,15 +30,22 @@ DWORD PauseAfterProcedureMs(SizeVariant variant);
 constexpr UINT_PTR kNoticeTimer = 100;
 constexpr UINT kNoticeTimeMs = 2000;
 
-// The program's exit code when a size command could not change everything (0 otherwise).
-constexpr int kExitNotAllChanged = 1;
+// The program's exit code when a size command could not change everything or keep the colours (0
+// otherwise).
+constexpr int kExitNotAllChanged = OPTIVUE_EXIT_NOT_ALL_CHANGED;
 
 // Room for the message that tells what did not change.
 constexpr size_t kNotChangedMessageSize = 2048;
 
+// Whether the user is told, in a box, that not everything is as the size should leave it: an aspect of
+// `variant` did not change, or (where the visual-style switch runs) the user's colours were not kept.
+// Otherwise the notice says "Settings have changed.".
+bool ToldAsNotChanged(SizeVariant variant, const SizeOutcome& outcome);
+
 // The message for a size command that could not change everything, in the user's language: what changed
-// and what did not, among the aspects `variant` changes, then what to do. `text` receives it, cut to
-// `capacity` bytes with its NUL.
+// and what did not, among the aspects `variant` changes, then what to do; and, on its own, where the
+// visual-style switch runs, that the colours were not kept. `text` receives it, cut to `capacity` bytes
+// with its NUL.
 void ComposeNotChangedMessage(SizeVariant variant, const SizeOutcome& outcome, char* text, size_t capacity);
 
 // What the flow asks of the main dialog.

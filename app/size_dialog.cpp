@@ -4,6 +4,7 @@
 #include "app/confirm_dialog.h"
 #include "app/follow_up_run.h"
 #include "app/os_version.h"
+#include "app/start_refusals.h"
 #include "res/product.h"
 #include "res/resource_ids.h"
 #include "settings/string_rows.h"
@@ -16,8 +17,6 @@ constexpr const char* kMessageCaption = "Optivue";
 constexpr const char* kAboutEntry = "&About...";
 // Posted behind whatever was posted to the main window while a size was applied.
 constexpr UINT kPostedRequestsMarker = WM_APP + 1;
-constexpr LONG kMinimumScreenWidth = 1024;
-constexpr LONG kMinimumScreenHeight = 768;
 
 RECT WindowRect(HWND window) {
     RECT rect = {0, 0, 0, 0};
@@ -65,9 +64,10 @@ BOOL SizeDialog::OnInitDialog() {
     // Ending the dialog does not cut the initialisation short: a system that fails both checks shows both
     // messages, and the follow-up check runs after either.
     const OsVersionProbe probe;
-    if (!IsSupportedOs(probe.kind())) Refuse(IDS_UNSUPPORTED_SYSTEM, -1);
-    if (GetSystemMetrics(SM_CXSCREEN) < kMinimumScreenWidth || GetSystemMetrics(SM_CYSCREEN) < kMinimumScreenHeight)
-        Refuse(IDS_SCREEN_TOO_SMALL, -2);
+    const StartRefusals refusals =
+        RefusalsAtStart(probe.kind(), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    for (int i = 0; i < refusals.count; ++i) Refuse(refusals.messageRows[i], refusals.dialogResults[i]);
+    if (refusals.count) exitCode_ = refusals.exitCode;
     CheckFollowUpRun(Window());
     SetCurrentDirectoryA(kInstallationFolder);
     CreateFonts();

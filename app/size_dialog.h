@@ -13,8 +13,8 @@ public:
     // Deletes the fonts the controls borrowed; the window is gone by then.
     ~SizeDialog() override;
 
-    // The program's exit code once the dialog has ended: kExitNotAllChanged after a size command that could
-    // not change everything, 0 otherwise.
+    // The program's exit code once the dialog has ended: the first refusal's at start (start_refusals.h),
+    // kExitNotAllChanged after a size command that could not change everything, 0 otherwise.
     int ExitCode() const { return exitCode_; }
 
 protected:

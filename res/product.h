@@ -1,8 +1,8 @@
 // What the program, its visual-style tool and the installers share: the name, the maker, the version, the
-// fixed installation folder, the program's own key with its follow-up flag, the follow-up shortcut and the
-// Windows Installer package's upgrade code. Read as it stands by the C++ sources and the resource scripts,
-// and through the C preprocessor by the build (cmake/product_facts.cmake), which hands the texts to the
-// setup program's script, the package's source and the run command.
+// fixed installation folder, the program's own key with its follow-up flag, the follow-up shortcut, the exit
+// codes and the Windows Installer package's upgrade code. Read as it stands by the C++ sources and the resource
+// scripts, and through the C preprocessor by the build (cmake/product_facts.cmake), which hands the texts to the setup
+// program's script, the package's source and the run command.
 #pragma once
 
 #define OPTIVUE_PRODUCT_NAME "Optivue"
@@ -23,6 +23,16 @@
 // logon with the program's follow-up run asked for. Every other code says that it did not change.
 #define OPTIVUE_STYLE_TOOL_SWITCHED 0
 #define OPTIVUE_STYLE_TOOL_RECORDED 1
+// The code that says the size did not change because the active style does not offer it: the program then
+// tells the user the same cause and what to choose.
+#define OPTIVUE_STYLE_TOOL_SIZE_NOT_OFFERED 4
+// optivue.exe's exit codes besides 0 (a size command that changed everything, or Close): a command that
+// could not change everything (or keep the user's colours), and each refusal, so that a script tells a
+// refusal from a completed command. The first refusal the user read decides.
+#define OPTIVUE_EXIT_NOT_ALL_CHANGED 1
+#define OPTIVUE_EXIT_UNSUPPORTED_SYSTEM 2
+#define OPTIVUE_EXIT_SCREEN_TOO_SMALL 3
+#define OPTIVUE_EXIT_ALREADY_RUNNING 4  // another copy runs (or the name that keeps copies out could not be had)
 // The Windows Installer package's UpgradeCode, the same for every release: a newer package finds an older
 // one by it and replaces it, and the setup program finds an installation made from a package by it.
 #define OPTIVUE_PACKAGE_UPGRADE_CODE "{DB1372D1-BF58-459A-94BF-440D38871FFE}"

@@ -63,6 +63,10 @@
 #define IDS_ASPECT_STYLE_SIZE 317
 #define IDS_TRY_AGAIN 318
 #define IDS_INSTALL_AGAIN 319
+// What the style's tool said in its own box, in the same words: the active style lacks the size
+#define IDS_STYLE_LACKS_SIZE 320
+// A sentence of its own: the user's colours, which the visual-style switch keeps, could not all be kept
+#define IDS_COLORS_NOT_KEPT 321
 
 // The desktop icons: the value name of the icon size, the icon size by level, the base size, and the
 // horizontal and vertical spacing by level

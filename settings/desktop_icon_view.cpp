@@ -42,18 +42,27 @@ void RefreshDesktopIconLayout() {
     HWND iconView = FindDesktopIconView(ShellViewTitle::Empty);
     if (!iconView) return;
 
+    // The icon view, the small-icon view, the icon view: each from the style read just before it.
+    const struct {
+        LONG clear, set;
+    } kViewTypeSteps[] = {{kViewTypeBits, LVS_ICON}, {kReportViewBit, LVS_SMALLICON}, {kViewTypeBits, LVS_ICON}};
+
     // Each step yields the rest of the time slice, so that the shell's thread takes the change in.
-    SendMessageA(iconView, WM_SETREDRAW, FALSE, 0);
+    bool answering = SendToIconView(iconView, WM_SETREDRAW, FALSE, 0);
     Sleep(0);
-    ChangeViewType(iconView, kViewTypeBits, LVS_ICON);
+    for (const auto& step : kViewTypeSteps) {
+        if (!answering) break;
+        // A style change waits for the view to take it: only a view that has just answered gets one.
+        answering = SendToIconView(iconView, WM_NULL, 0, 0);
+        if (answering) ChangeViewType(iconView, step.clear, step.set);
+        Sleep(0);
+    }
+    if (answering) {
+        SendToIconView(iconView, LVM_ARRANGE, LVA_DEFAULT, 0);
+        Sleep(0);
+    }
+    // Whatever was left out, the view draws again once it answers.
+    SendToIconView(iconView, WM_SETREDRAW, TRUE, 0);
     Sleep(0);
-    ChangeViewType(iconView, kReportViewBit, LVS_SMALLICON);
-    Sleep(0);
-    ChangeViewType(iconView, kViewTypeBits, LVS_ICON);
-    Sleep(0);
-    SendMessageA(iconView, LVM_ARRANGE, LVA_DEFAULT, 0);
-    Sleep(0);
-    SendMessageA(iconView, WM_SETREDRAW, TRUE, 0);
-    Sleep(0);
-    UpdateWindow(iconView);
+    InvalidateRect(iconView, nullptr, TRUE);
 }

@@ -24,4 +24,11 @@ bool SendToIconView(HWND iconView, UINT message, WPARAM wParam, LPARAM lParam, D
 // the icon view with its drawing stopped, arranges it, and lets it draw again, so that it lays its icons out
 // with the current spacing. Only the view-type bits of its style change; the others are written back as
 // read. Does nothing when the view is not there.
+//
+// Nothing here waits on the shell's process for longer than its bound: every message goes through
+// SendToIconView; a style change, which the system hands to the view and waits for, comes only after the
+// view has just answered a bounded message; and the view is repainted by invalidating it, which waits for
+// nobody. Once the view does not answer, what is left of the layout is skipped: only drawing is resumed (a
+// view that answers late then takes both redraw messages in turn) and the view invalidated. A shell that
+// hangs costs two bounds.
 void RefreshDesktopIconLayout();

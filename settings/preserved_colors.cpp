@@ -10,11 +10,11 @@ void SaveLiveColors(LiveColorSnapshot* snapshot) {
     }
 }
 
-void RestoreChangedLiveColors(const LiveColorSnapshot& snapshot) {
-    if (snapshot.count == 0) return;
+bool RestoreChangedLiveColors(const LiveColorSnapshot& snapshot) {
+    if (snapshot.count == 0) return true;
     bool changed = false;
     for (int i = 0; i < snapshot.count; ++i)
         if (GetSysColorBrush(snapshot.indices[i]) && GetSysColor(snapshot.indices[i]) != snapshot.colors[i])
             changed = true;
-    if (changed) SetSysColors(snapshot.count, snapshot.indices, snapshot.colors);
+    return !changed || SetSysColors(snapshot.count, snapshot.indices, snapshot.colors);
 }

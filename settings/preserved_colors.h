@@ -39,5 +39,5 @@ struct LiveColorSnapshot {
 void SaveLiveColors(LiveColorSnapshot* snapshot);
 
 // Every saved colour is set again when any of them changed, all at once, so that they stay consistent with
-// each other.
-void RestoreChangedLiveColors(const LiveColorSnapshot& snapshot);
+// each other. False when one had changed and they could not be set again.
+bool RestoreChangedLiveColors(const LiveColorSnapshot& snapshot);

@@ -18,4 +18,10 @@ struct SizeOutcome {
     // The visual style's size did not change because its tool is not installed: installing the program
     // again is what helps.
     bool styleToolMissing = false;
+    // The visual style's size did not change because the active style does not offer it: another style is
+    // what helps.
+    bool styleLacksSize = false;
+    // The user's colours, which the visual-style switch keeps, could not all be put back. No aspect of the
+    // size: keeping them is the point.
+    bool colorsNotKept = false;
 };

@@ -37,9 +37,12 @@ SizeOutcome RunXpStyled(const SizeProcedureRows& p) {
     Unless(SetBrowserFontSize(p.textSize), kTextSizeAspect, &outcome);
     Unless(p.applyPointerScheme(), kMousePointersAspect, &outcome);
     Unless(ApplyIcons(p), kDesktopIconsAspect, &outcome);
-    const int style = SwitchVisualStyleSize(p.styleRow);
+    bool colorsKept = true;
+    const int style = SwitchVisualStyleSize(p.styleRow, &colorsKept);
     Unless(style == kStyleSwitched, kStyleSizeAspect, &outcome);
     outcome.styleToolMissing = style == kStyleToolMissing;
+    outcome.styleLacksSize = style == kStyleSizeNotOffered;
+    outcome.colorsNotKept = !colorsKept;
     return outcome;
 }
 

@@ -17,6 +17,8 @@ enum StyleSwitchResult : int {
     kStyleSwitched = 1,     // the tool switched the size, or recorded it for the next logon
     kStyleToolMissing = 2,  // the tool is not installed, or could not be started
     kStyleNotSwitched = 3,  // the tool refused, failed, or had not ended within kStyleToolBoundMs
+    // The tool ended saying that the active style does not offer the size: another style is what helps.
+    kStyleSizeNotOffered = 4,
 };
 
 // How long after its start the tool may take to end; one whose message box is still up then is left to
@@ -32,8 +34,14 @@ constexpr DWORD kStyleToolBoundMs = 120000;
 // that does not fit is neither saved nor written back); starts the tool when it is there, keeping its
 // process handle (nothing is started when it is not); waits 1000 ms; then 50 times waits 100 ms and, when
 // any saved live colour differs, sets all saved live colours again; writes every saved stored value back
-// with its own type and size; repaints every window; then, when the tool was started, waits for its end
-// (answering sent messages, at most until kStyleToolBoundMs after its start) and closes its handle. The
-// result is the tool's: its exit code says whether the size changed. No failure on the way stops the
-// sequence.
-int SwitchVisualStyleSize(int row);
+// with its own type and size; repaints every window; then, when the tool was started, waits on its process
+// handle for its end (answering sent messages, at most until kStyleToolBoundMs after its start) and closes
+// the handle. The result is the tool's: its exit code says whether the size changed, or that the style does
+// not offer it. No failure on the way stops the sequence.
+//
+// `colorsKept`, when given, receives whether the user's colours are as they were: false when a live colour
+// still differed after the last watch cycle and could not be set again, when the stored colours were there
+// but could not be read (the key, its value count, or a value that fits), or when a saved value could not
+// be written back. A value that does not fit the storage is left alone by design and counts for nothing.
+// True when nothing was asked.
+int SwitchVisualStyleSize(int row, bool* colorsKept = nullptr);

@@ -326,6 +326,7 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 LRESULT WINAPI SendMessageTimeoutA(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeoutMs,
                                    PDWORD_PTR result);
 
+#define WM_NULL 0x0000
 #define WM_SETREDRAW 0x000B
 
 #define GWL_STYLE (-16)

@@ -68,6 +68,8 @@ std::string WindowName(HWND window) { return machine().windows.HandleName(window
 
 const char* MessageName(UINT message) {
     switch (message) {
+        case WM_NULL:
+            return "WM_NULL";
         case WM_SETREDRAW:
             return "WM_SETREDRAW";
         case LVM_ARRANGE:

@@ -18,7 +18,10 @@ const char* TypeName(const std::string& number) {
 // step, or `at` when the entries there are no such pause.
 size_t FoldPause(const std::vector<simwin::JournalEntry>& entries, size_t at, std::string* step) {
     auto is = [&entries](size_t i, const char* call) { return i < entries.size() && entries[i].call == call; };
-    if (!is(at, "GetTickCount") || !is(at + 1, "MsgWaitForMultipleObjects")) return at;
+    // A wait on an object (the style tool's end) is no pause: it stays as it is.
+    if (!is(at, "GetTickCount") || !is(at + 1, "MsgWaitForMultipleObjects") ||
+        entries[at + 1].args.rfind("0, NULL,", 0) != 0)
+        return at;
     // "0, NULL, 0, 500, 0x40": the time is the fourth argument.
     const std::string& args = entries[at + 1].args;
     size_t comma = 0;

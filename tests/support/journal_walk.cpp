@@ -408,18 +408,22 @@ int VisualStyleSwitch(Walk& w, int row, StyleSwitchSeen* seen) {
     }
 
     // The stored values that fit an entry, as many as the key has (or up to the last index when some do
-    // not fit), at most as many as there are entries.
+    // not fit), at most as many as there are entries. A key that is there but cannot be read, or a value
+    // that fits but was not enumerated, leaves colours unsaved.
     std::string key, found;
-    if (w.Call("RegOpenKeyExA", "HKCU, " + Quote(kColorsKey) + ", 0, 0x20019", &key) == ERROR_SUCCESS) {
+    bool storedSaved = true;
+    const long long opened = w.Call("RegOpenKeyExA", "HKCU, " + Quote(kColorsKey) + ", 0, 0x20019", &key);
+    if (opened == ERROR_SUCCESS) {
         if (w.Call("RegQueryInfoKeyA", key) == ERROR_SUCCESS) {
             const DWORD count = static_cast<DWORD>(w.LastStep().count);
             const auto stored = w.Registry().Find(kCurrentUser + kColorsKey);
-            DWORD filled = 0;
+            DWORD filled = 0, notFitting = 0;
             for (DWORD index = 0; filled < count && filled < kColorValueCapacity && index <= kLastEnumerationIndex;
                  ++index) {
-                if (w.Call("RegEnumValueA", key + ", " + std::to_string(index) + ", 60, buffer, 30", &found) !=
-                    ERROR_SUCCESS)
-                    continue;
+                const long long enumerated =
+                    w.Call("RegEnumValueA", key + ", " + std::to_string(index) + ", 60, buffer, 30", &found);
+                if (enumerated == ERROR_MORE_DATA) ++notFitting;
+                if (enumerated != ERROR_SUCCESS) continue;
                 const simwin::RegValue* value =
                     stored && index < stored->values.size() ? &stored->values[index] : nullptr;
                 if (!value || found != Quote(value->name.c_str()) || value->name.size() >= kColorNameCapacity ||
@@ -431,8 +435,13 @@ int VisualStyleSwitch(Walk& w, int row, StyleSwitchSeen* seen) {
                 seen->valuesSaved.push_back(value->name);
                 ++filled;
             }
+            storedSaved = filled == kColorValueCapacity || filled + notFitting >= count;
+        } else {
+            storedSaved = false;
         }
         w.Call("RegCloseKey", key);
+    } else {
+        storedSaved = opened == ERROR_FILE_NOT_FOUND;
     }
 
     // The tool starts with its handle kept, so that its end is known.
@@ -448,8 +457,11 @@ int VisualStyleSwitch(Walk& w, int row, StyleSwitchSeen* seen) {
                &tool);
     }
     w.Pause(1000);
+    // Whether the last cycle left the live colours as saved, or set them again.
+    bool liveKept = true;
     for (int cycle = 0; cycle < kWatchCycles; ++cycle) {
         w.Pause(100);
+        liveKept = true;
         if (seen->pairIndices.empty()) continue;
         bool changed = false;
         for (size_t i = 0; i < seen->pairIndices.size(); ++i) {
@@ -458,10 +470,13 @@ int VisualStyleSwitch(Walk& w, int row, StyleSwitchSeen* seen) {
                 static_cast<COLORREF>(w.Call("GetSysColor", index)) != seen->pairColors[i])
                 changed = true;
         }
-        if (changed) w.Call("SetSysColors", SysColorPairs(*seen));
+        if (changed) liveKept = w.Call("SetSysColors", SysColorPairs(*seen)) != 0;
     }
 
+    // A key that cannot be opened for writing leaves unkept only the values that were saved.
+    bool writtenBack = seen->valuesSaved.empty();
     if (w.Call("RegOpenKeyExA", "HKCU, " + Quote(kColorsKey) + ", 0, 0x20006", &key) == ERROR_SUCCESS) {
+        writtenBack = true;
         for (const std::string& name : seen->valuesSaved) {
             const simwin::RegValue* value = w.Value(kColorsKey, name);
             const std::string type = value ? std::to_string(value->type) : "?";
@@ -469,33 +484,43 @@ int VisualStyleSwitch(Walk& w, int row, StyleSwitchSeen* seen) {
             const bool written =
                 w.Call("RegSetValueExA", key + ", " + Quote(name.c_str()) + ", " + type + ", " + size) == ERROR_SUCCESS;
             seen->valuesWrittenBack.push_back(written);
+            writtenBack = writtenBack && written;
             if (written && value)
                 w.Registry().SetValue(kCurrentUser + kColorsKey, name, value->type, WrittenBack(*value));
         }
         w.Call("RegCloseKey", key);
     }
     seen->valuesWrittenBack.resize(seen->valuesSaved.size(), false);
+    seen->colorsKept = liveKept && storedSaved && writtenBack;
     w.Call("InvalidateRect", "NULL, NULL, TRUE");
     if (tool.empty()) return kStyleToolMissing;
 
-    // The tool's end, awaited until two minutes after its start while answering sent messages.
+    // The tool's end, awaited on its process handle until two minutes after its start while answering sent
+    // messages; then what its exit code says.
+    const auto exitResult = [&w, &tool] {
+        const long long code = w.Call("GetExitCodeProcess", tool);
+        if (code == OPTIVUE_STYLE_TOOL_SWITCHED || code == OPTIVUE_STYLE_TOOL_RECORDED) return int{kStyleSwitched};
+        if (code == OPTIVUE_STYLE_TOOL_SIZE_NOT_OFFERED) return int{kStyleSizeNotOffered};
+        return int{kStyleNotSwitched};
+    };
     int result = kStyleNotSwitched;
     for (int round = 0; round <= 120000 && !w.Lost(); ++round) {
-        const long long code = w.Call("GetExitCodeProcess", tool);
-        if (code == -1) break;
-        if (code != STILL_ACTIVE) {
-            if (code == 0 || code == 1) result = kStyleSwitched;
+        const DWORD elapsed = static_cast<DWORD>(w.Call("GetTickCount", "")) - startTick;
+        if (elapsed >= kStyleToolBoundMs) {
+            if (w.Call("MsgWaitForMultipleObjects", "1, {" + tool + "}, 0, 0, 0x0") == WAIT_OBJECT_0)
+                result = exitResult();
             break;
         }
-        const DWORD elapsed = static_cast<DWORD>(w.Call("GetTickCount", "")) - startTick;
-        if (elapsed >= kStyleToolBoundMs) break;
         const long long woke =
             w.Call("MsgWaitForMultipleObjects",
                    "1, {" + tool + "}, 0, " + std::to_string(kStyleToolBoundMs - elapsed) + ", 0x40");
-        if (woke == WAIT_OBJECT_0 + 1)
-            w.Call("PeekMessageA", "MSG, NULL, 0, 0, 0x400000");
-        else if (woke != WAIT_OBJECT_0 && woke != WAIT_TIMEOUT)
+        // A wait that fails cannot see the end: the exit code tells one that has come.
+        if (woke == WAIT_OBJECT_0 || (woke != WAIT_OBJECT_0 + 1 && woke != WAIT_TIMEOUT)) {
+            result = exitResult();
             break;
+        }
+        if (woke == WAIT_TIMEOUT) break;
+        w.Call("PeekMessageA", "MSG, NULL, 0, 0, 0x400000");
     }
     w.Call("CloseHandle", tool);
     return result;
@@ -511,28 +536,37 @@ void FollowUpRun(Walk& w, const std::string& dialog, const std::string& shortcut
         if (w.Call("FindWindowExA", R"(NULL, NULL, "Progman", "Program Manager")", &desktop) &&
             w.Call("FindWindowExA", desktop + R"(, NULL, "SHELLDLL_DefView", "")", &shellView) &&
             w.Call("FindWindowExA", shellView + R"(, NULL, "SysListView32", NULL)", &iconView)) {
-            w.Call("SendMessageA", iconView + ", WM_SETREDRAW, 0x0, 0x0");
+            // Every message bounded; a style change only right after the view answered; once it does not
+            // answer, only drawing is resumed.
+            const std::string bound = ", 0x2, " + std::to_string(kIconViewAnswerMs);
+            bool answering = w.Call("SendMessageTimeoutA", iconView + ", WM_SETREDRAW, 0x0, 0x0" + bound) != 0;
             w.Call("Sleep", "0");
             // The icon view, the small-icon view, the icon view: each from the style read just before it.
             const struct {
                 LONG clear, set;
             } viewTypes[] = {{LVS_TYPEMASK, LVS_ICON}, {0x1, LVS_SMALLICON}, {LVS_TYPEMASK, LVS_ICON}};
             for (const auto& type : viewTypes) {
-                const LONG style = static_cast<LONG>(w.Call("GetWindowLongA", iconView + ", GWL_STYLE"));
-                // A style that could not be read is not written back.
-                if (style != 0) {
-                    const LONG view = (style & ~type.clear) | type.set;
-                    if (w.Call("SetWindowLongA", iconView + ", GWL_STYLE, " + simwin::Hex(static_cast<DWORD>(view))) !=
-                        0)
-                        seen->styleWritten = view;
+                if (!answering) break;
+                answering = w.Call("SendMessageTimeoutA", iconView + ", WM_NULL, 0x0, 0x0" + bound) != 0;
+                if (answering) {
+                    const LONG style = static_cast<LONG>(w.Call("GetWindowLongA", iconView + ", GWL_STYLE"));
+                    // A style that could not be read is not written back.
+                    if (style != 0) {
+                        const LONG view = (style & ~type.clear) | type.set;
+                        if (w.Call("SetWindowLongA",
+                                   iconView + ", GWL_STYLE, " + simwin::Hex(static_cast<DWORD>(view))) != 0)
+                            seen->styleWritten = view;
+                    }
                 }
                 w.Call("Sleep", "0");
             }
-            w.Call("SendMessageA", iconView + ", LVM_ARRANGE, 0x0, 0x0");
+            if (answering) {
+                w.Call("SendMessageTimeoutA", iconView + ", LVM_ARRANGE, 0x0, 0x0" + bound);
+                w.Call("Sleep", "0");
+            }
+            w.Call("SendMessageTimeoutA", iconView + ", WM_SETREDRAW, 0x1, 0x0" + bound);
             w.Call("Sleep", "0");
-            w.Call("SendMessageA", iconView + ", WM_SETREDRAW, 0x1, 0x0");
-            w.Call("Sleep", "0");
-            w.Call("UpdateWindow", iconView);
+            w.Call("InvalidateRect", iconView + ", NULL, TRUE");
         }
         w.WriteValue(programKey, "Changed", REG_DWORD, zero);
         // The wide path first: one that the ANSI code page cannot hold, or that could not be converted,

@@ -131,6 +131,10 @@ struct StyleSwitchSeen {
     std::vector<COLORREF> pairColors;
     std::vector<std::string> valuesSaved;  // the stored colour values saved, in enumeration order
     std::vector<bool> valuesWrittenBack;   // for each: its write-back succeeded
+    // What the switch must report of the user's colours: false when the last watch cycle could not set a
+    // changed colour again, the stored colours were there but could not all be saved (a value that does
+    // not fit aside), or a saved value was not written back.
+    bool colorsKept = true;
 };
 int VisualStyleSwitch(Walk& w, int row, StyleSwitchSeen* seen);
 

@@ -34,15 +34,16 @@
 
 namespace {
 
-// The program reads the first two as the size changed (res/product.h), every other as not.
+// The program reads the first two as the size changed (res/product.h), kSizeNotOffered as the style's own
+// cause, every other as not changed.
 enum ExitCode : int {
     kSwitchedLive = OPTIVUE_STYLE_TOOL_SWITCHED,
     kRecordedForNextLogon = OPTIVUE_STYLE_TOOL_RECORDED,  // the follow-up run is asked for
     // Refusals:
     kBadArgument = 2,  // none, more than one, or not one of the three size variants
     kNoActiveStyle = 3,
-    kSizeNotOffered = 4,  // by the active style
-    kSizesUnknown = 5,    // the theme library cannot list the style's sizes
+    kSizeNotOffered = OPTIVUE_STYLE_TOOL_SIZE_NOT_OFFERED,  // by the active style
+    kSizesUnknown = 5,                                      // the theme library cannot list the style's sizes
     // Neither switched live nor recorded for the next logon, or recorded without the follow-up run.
     kNotRecorded = 6,
     kUnsupportedSystem = 7,  // a refusal: not NT 5.1 or 5.2

@@ -76,25 +76,28 @@ TEST_F(FollowUpRunTest, AFollowUpRunRelaysTheIconsClearsTheFlagDeletesTheShortcu
         R"(FindWindowExA(NULL, NULL, "Progman", "Program Manager" => hwnd#1) -> )" + Number(desktop_.progman),
         R"(FindWindowExA(hwnd#1, NULL, "SHELLDLL_DefView", "" => hwnd#2) -> )" + Number(desktop_.shellView),
         R"(FindWindowExA(hwnd#2, NULL, "SysListView32", NULL => hwnd#3) -> )" + Number(desktop_.iconView),
-        "SendMessageA(hwnd#3, WM_SETREDRAW, 0x0, 0x0) -> 0",
+        "SendMessageTimeoutA(hwnd#3, WM_SETREDRAW, 0x0, 0x0, 0x2, 3000 => 0) -> 1",
         "Sleep(0) -> 0",
+        "SendMessageTimeoutA(hwnd#3, WM_NULL, 0x0, 0x0, 0x2, 3000 => 0) -> 1",
         "GetWindowLongA(hwnd#3, GWL_STYLE) -> " + Number(otherBits | LVS_LIST),
         "SetWindowLongA(hwnd#3, GWL_STYLE, " + simwin::Hex(static_cast<DWORD>(otherBits | LVS_ICON)) + ") -> " +
             Number(otherBits | LVS_LIST),
         "Sleep(0) -> 0",
+        "SendMessageTimeoutA(hwnd#3, WM_NULL, 0x0, 0x0, 0x2, 3000 => 0) -> 1",
         "GetWindowLongA(hwnd#3, GWL_STYLE) -> " + Number(otherBits | LVS_ICON),
         "SetWindowLongA(hwnd#3, GWL_STYLE, " + simwin::Hex(static_cast<DWORD>(otherBits | LVS_SMALLICON)) + ") -> " +
             Number(otherBits | LVS_ICON),
         "Sleep(0) -> 0",
+        "SendMessageTimeoutA(hwnd#3, WM_NULL, 0x0, 0x0, 0x2, 3000 => 0) -> 1",
         "GetWindowLongA(hwnd#3, GWL_STYLE) -> " + Number(otherBits | LVS_SMALLICON),
         "SetWindowLongA(hwnd#3, GWL_STYLE, " + simwin::Hex(static_cast<DWORD>(otherBits | LVS_ICON)) + ") -> " +
             Number(otherBits | LVS_SMALLICON),
         "Sleep(0) -> 0",
-        "SendMessageA(hwnd#3, LVM_ARRANGE, 0x0, 0x0) -> 1",
+        "SendMessageTimeoutA(hwnd#3, LVM_ARRANGE, 0x0, 0x0, 0x2, 3000 => 1) -> 1",
         "Sleep(0) -> 0",
-        "SendMessageA(hwnd#3, WM_SETREDRAW, 0x1, 0x0) -> 0",
+        "SendMessageTimeoutA(hwnd#3, WM_SETREDRAW, 0x1, 0x0, 0x2, 3000 => 0) -> 1",
         "Sleep(0) -> 0",
-        "UpdateWindow(hwnd#3) -> 1",
+        "InvalidateRect(hwnd#3, NULL, TRUE) -> 1",
         R"(set Software\Korvani\optiv [Changed] REG_DWORD 4 -> 0)",
         "SHGetFolderPathW(NULL, 0x7, NULL, 0 => " + simwin::Quote(kStartup.c_str()) + ") -> 0",
         "WideCharToMultiByte(0, 0x400, " + simwin::Quote(kStartup.c_str()) + ", -1, buffer, 520) -> " +
@@ -213,17 +216,18 @@ TEST_F(FollowUpRunTest, AMissingDesktopWindowStopsOnlyTheRelayoutAndTheRunGoesOn
 
         EXPECT_EQ(row.searches, StepsStartingWith({"FindWindowExA"}).size());
         EXPECT_TRUE(
-            StepsStartingWith({"SendMessageA", "GetWindowLongA", "SetWindowLongA", "Sleep", "UpdateWindow"}).empty());
+            StepsStartingWith({"SendMessageTimeoutA", "GetWindowLongA", "SetWindowLongA", "Sleep", "InvalidateRect"})
+                .empty());
         EXPECT_EQ(std::optional<INT_PTR>(0), DialogResult());
         EXPECT_FALSE(machine().kernel.FileExists(kShortcut));
         ExpectChangedCleared();
     }
 }
 
-// Except that a style that cannot be read is not written back: what the failed read returned (0) would
-// take every other bit from the shell's window.
-TEST_F(FollowUpRunTest, TheIconViewsAnswersAreNotExaminedEveryStepStillRuns) {
-    for (const char* failing : {"SendMessageA", "GetWindowLongA", "SetWindowLongA", "UpdateWindow"}) {
+// The style and the repaint calls are not examined, but a style that cannot be read is not written back:
+// what the failed read returned (0) would take every other bit from the shell's window.
+TEST_F(FollowUpRunTest, TheStyleCallsAnswersAreNotExaminedEveryStepStillRuns) {
+    for (const char* failing : {"GetWindowLongA", "SetWindowLongA", "InvalidateRect"}) {
         SCOPED_TRACE(failing);
         SetUp();
         const LONG style = IconView().style;
@@ -232,15 +236,79 @@ TEST_F(FollowUpRunTest, TheIconViewsAnswersAreNotExaminedEveryStepStillRuns) {
         machine().journal.Clear();
         CheckFollowUpRun(dialog_);
         const bool styleRead = std::string(failing) != "GetWindowLongA";
-        EXPECT_EQ(3u, StepsStartingWith({"SendMessageA"}).size());
+        EXPECT_EQ(6u, StepsStartingWith({"SendMessageTimeoutA"}).size());
         EXPECT_EQ(3u, StepsStartingWith({"GetWindowLongA"}).size());
         EXPECT_EQ(styleRead ? 3u : 0u, StepsStartingWith({"SetWindowLongA"}).size());
         if (!styleRead) EXPECT_EQ(style, IconView().style);
         EXPECT_EQ(6u, StepsStartingWith({"Sleep(0)"}).size());
-        EXPECT_EQ(1u, StepsStartingWith({"UpdateWindow"}).size());
+        EXPECT_EQ(1u, StepsStartingWith({"InvalidateRect"}).size());
         EXPECT_EQ(std::optional<INT_PTR>(0), DialogResult());
         ExpectChangedCleared();
     }
+}
+
+// A shell that stops answering at any of the view's messages: the style is changed only right after an
+// answer, what is left of the layout is skipped, drawing is resumed and the view invalidated, and the run
+// goes on as when there is no desktop: the flag cleared, the shortcut gone, the dialog ended. Nothing
+// waits on the shell without a bound.
+TEST_F(FollowUpRunTest, AViewThatStopsAnsweringHasTheRestOfTheLayoutSkippedAndTheRunGoesOn) {
+    const struct {
+        int failingSend;  // the SendMessageTimeoutA that is not answered
+        std::vector<std::string> messages;
+        size_t styleChanges;
+        size_t arrangements;
+    } rows[] = {
+        {1, {"WM_SETREDRAW, 0x0", "WM_SETREDRAW, 0x1"}, 0, 0},
+        {2, {"WM_SETREDRAW, 0x0", "WM_NULL", "WM_SETREDRAW, 0x1"}, 0, 0},
+        {3, {"WM_SETREDRAW, 0x0", "WM_NULL", "WM_NULL", "WM_SETREDRAW, 0x1"}, 1, 0},
+        {4, {"WM_SETREDRAW, 0x0", "WM_NULL", "WM_NULL", "WM_NULL", "WM_SETREDRAW, 0x1"}, 2, 0},
+        {5, {"WM_SETREDRAW, 0x0", "WM_NULL", "WM_NULL", "WM_NULL", "LVM_ARRANGE", "WM_SETREDRAW, 0x1"}, 3, 0},
+        {6, {"WM_SETREDRAW, 0x0", "WM_NULL", "WM_NULL", "WM_NULL", "LVM_ARRANGE", "WM_SETREDRAW, 0x1"}, 3, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("send " + std::to_string(row.failingSend) + " not answered");
+        SetUp();
+        IconView().style = (IconView().style & ~LVS_TYPEMASK) | LVS_LIST;
+        SetChanged(REG_DWORD, Bytes({1, 0, 0, 0}));
+        machine().faults.FailNth("SendMessageTimeoutA", row.failingSend, ERROR_TIMEOUT);
+        machine().journal.Clear();
+
+        CheckFollowUpRun(dialog_);
+
+        std::vector<std::string> messages;
+        for (const std::string& step : StepsStartingWith({"SendMessageTimeoutA"})) {
+            const size_t begin = step.find(", ") + 2;
+            std::string message = step.substr(begin, step.find(", ", begin) - begin);
+            if (message == "WM_SETREDRAW") message += step.substr(step.find(", ", begin), 5);
+            messages.push_back(message);
+        }
+        EXPECT_EQ(row.messages, messages);
+        EXPECT_TRUE(StepsStartingWith({"SendMessageA", "UpdateWindow"}).empty()) << "an unbounded wait";
+        EXPECT_EQ(row.styleChanges, StepsStartingWith({"SetWindowLongA"}).size());
+        EXPECT_EQ(row.arrangements, IconView().listView->arrangements.size());
+        EXPECT_EQ(row.failingSend != 6, IconView().listView->redraw) << "drawing resumed";
+        EXPECT_EQ(std::vector<std::string>{"InvalidateRect(hwnd#3, NULL, TRUE) -> 1"},
+                  StepsStartingWith({"InvalidateRect"}));
+        EXPECT_FALSE(machine().kernel.FileExists(kShortcut));
+        EXPECT_EQ(std::optional<INT_PTR>(0), DialogResult());
+        ExpectChangedCleared();
+    }
+}
+
+// A hung shell from the start: its first message and the one that resumes drawing cost their bound each,
+// and nothing else is sent to it.
+TEST_F(FollowUpRunTest, AHungShellCostsTheRunTwoBoundsAndNoMore) {
+    IconView().listView->hung = true;
+    SetChanged(REG_DWORD, Bytes({1, 0, 0, 0}));
+
+    CheckFollowUpRun(dialog_);
+
+    EXPECT_EQ(2u, StepsStartingWith({"SendMessageTimeoutA"}).size());
+    EXPECT_TRUE(StepsStartingWith({"GetWindowLongA", "SetWindowLongA"}).empty());
+    EXPECT_EQ(2u * 3000u, machine().clock.NowMs());
+    EXPECT_FALSE(machine().kernel.FileExists(kShortcut));
+    EXPECT_EQ(std::optional<INT_PTR>(0), DialogResult());
+    ExpectChangedCleared();
 }
 
 TEST_F(FollowUpRunTest, WithoutAStartupFolderOrAShortcutTheFlagIsClearedAndTheDialogEndsAllTheSame) {
@@ -271,7 +339,7 @@ TEST_F(FollowUpRunTest, WithoutAStartupFolderOrAShortcutTheFlagIsClearedAndTheDi
         machine().journal.Clear();
         CheckFollowUpRun(dialog_);
         EXPECT_EQ(row.deletions, StepsStartingWith({"DeleteFileA"}));
-        EXPECT_EQ(1u, StepsStartingWith({"UpdateWindow"}).size());
+        EXPECT_EQ(1u, StepsStartingWith({"InvalidateRect"}).size());
         EXPECT_EQ(std::optional<INT_PTR>(0), DialogResult());
         ExpectChangedCleared();
     }

@@ -26,6 +26,8 @@ const std::string kCursorsKey = test_keys::InCurrentUser(test_keys::kCursors);
 const std::string kStartup = "C:\\Documents and Settings\\User\\Start Menu\\Programs\\Startup";
 
 World g_world;
+// What the last run's visual-style switch saved; empty when none ran.
+journal_walk::StyleSwitchSeen g_styleSwitch;
 
 bool SameBytes(const void* a, const void* b, size_t size) { return std::memcmp(a, b, size) == 0; }
 
@@ -104,7 +106,11 @@ std::vector<Subject> Subjects() {
     std::vector<Subject> subjects;
     for (const journal_walk::ExpectedProcedure& procedure : journal_walk::kExpectedProcedures)
         subjects.push_back({procedure.Cell().name,
-                            [&procedure] { return static_cast<int>(procedure.Cell().Apply().unchanged); },
+                            [&procedure] {
+                                const SizeOutcome outcome = procedure.Cell().Apply();
+                                return static_cast<int>(outcome.unchanged |
+                                                        (outcome.colorsNotKept ? kColorsNotKept : 0u));
+                            },
                             [&procedure](Walk& w, auto* seen, auto*) {
                                 journal_walk::SizeProcedureSteps(w, procedure, seen);
                                 return 0;
@@ -136,6 +142,7 @@ int RunAndCheck(const Subject& subject, const CleanRun* clean, const std::set<UI
     journal_walk::FollowUpSeen followUp;
     const int expected = subject.steps(walk, &styleSwitch, &followUp);
     walk.End();
+    g_styleSwitch = styleSwitch;
     if (walk.Lost()) return result;
     if (!subject.reportsAspects) EXPECT_EQ(expected, result);
     EXPECT_EQ(0u, machine().registry.OpenHandleCount());
@@ -199,8 +206,8 @@ CleanRun RunClean(const Subject& subject) {
 }
 
 // ---- What the user has of each aspect ----
-const unsigned kAllAspects[5] = {kWindowSizesAspect, kDesktopIconsAspect, kMousePointersAspect, kTextSizeAspect,
-                                 kStyleSizeAspect};
+const unsigned kAllAspects[6] = {kWindowSizesAspect, kDesktopIconsAspect, kMousePointersAspect,
+                                 kTextSizeAspect,    kStyleSizeAspect,    kColorsNotKept};
 
 namespace {
 
@@ -249,6 +256,13 @@ AspectStates SeenAspects() {
     states.iconView =
         "spacing " + std::to_string(view.iconSpacingX) + " x " + std::to_string(view.iconSpacingY) + ", arranged";
     for (WPARAM code : view.arrangements) states.iconView += " " + std::to_string(code);
+    states.storedColors = KeyText(test_keys::kColors);
+    if (g_styleSwitch.pairIndices.empty()) {
+        for (int index : journal_walk::kPreservedColorIndices)
+            states.liveColors[index] = machine().display.colors[index];
+    } else {
+        for (int index : g_styleSwitch.pairIndices) states.liveColors[index] = machine().display.colors[index];
+    }
     return states;
 }
 
@@ -264,11 +278,15 @@ unsigned DifferingAspects(const AspectStates& clean, const AspectStates& run, bo
     for (const auto& [aspect, state] : clean.byAspect)
         if (run.byAspect.at(aspect) != state) differing |= aspect;
     if (runFoundIconView && run.iconView != clean.iconView) differing |= kDesktopIconsAspect;
+    if (run.storedColors != clean.storedColors) differing |= kColorsNotKept;
+    for (const auto& [index, colour] : run.liveColors)
+        if (!clean.liveColors.count(index) || clean.liveColors.at(index) != colour) differing |= kColorsNotKept;
     return differing;
 }
 
 std::string AspectNames(unsigned aspects) {
-    const char* const names[] = {"window sizes", "desktop icons", "mouse pointers", "text size", "style size"};
+    const char* const names[] = {"window sizes", "desktop icons", "mouse pointers",
+                                 "text size",    "style size",    "colours not kept"};
     std::string text;
     for (size_t i = 0; i < std::size(kAllAspects); ++i)
         if (aspects & kAllAspects[i]) text += (text.empty() ? "" : ", ") + std::string(names[i]);

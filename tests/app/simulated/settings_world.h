@@ -46,7 +46,8 @@ extern const std::string kShortcutPath;
 // An operation to run and the walk of what it must do.
 struct Subject {
     std::string name;
-    // For a size procedure: the aspects it reports as not changed (SizeOutcome::unchanged).
+    // For a size procedure: the aspects it reports as not changed (SizeOutcome::unchanged), and
+    // kColorsNotKept when it reports the colours not kept.
     std::function<int()> run;
     // Walks the run's journal; returns what the run must hand back (nothing for a size procedure, whose
     // report is judged by what it left).
@@ -59,17 +60,25 @@ struct Subject {
 // What the user has of each aspect of the settings at the end of a run: the registry values and system
 // parameters that make it up, as text. The desktop's icon view is part of the desktop icons only where the
 // run found it: a view that could not be found is, to the program, a desktop without one.
+//
+// The user's colours, which only the visual-style switch keeps, are judged as an aspect of their own
+// (kColorsNotKept): the stored colours, and the live colours that the run saved. A colour the run could not
+// save (no brush for it) is, to the program, a colour the system does not have.
 struct AspectStates {
     std::map<unsigned, std::string> byAspect;  // by SizeAspect
     std::string iconView;
+    std::string storedColors;
+    std::map<int, COLORREF> liveColors;  // by index: those the run's switch saved, or all where none ran
 };
 AspectStates SeenAspects();
 // The aspects whose state differs between a clean run and another.
 unsigned DifferingAspects(const AspectStates& clean, const AspectStates& run, bool runFoundIconView);
 bool RunFoundIconView();
+// Beside the SizeAspect bits of a size procedure's report: the user's colours were not kept.
+constexpr unsigned kColorsNotKept = 1u << 5;
 // "window sizes, desktop icons", or "nothing".
 std::string AspectNames(unsigned aspects);
-extern const unsigned kAllAspects[5];
+extern const unsigned kAllAspects[6];
 
 // The nine size procedures, SwitchVisualStyleSize(413) and CheckFollowUpRun on the world's dialog.
 std::vector<Subject> Subjects();

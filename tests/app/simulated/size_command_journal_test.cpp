@@ -5,6 +5,7 @@
 #include "res/resource_ids.h"
 #include "settings/desktop_icon_view.h"
 #include "settings/size_procedures.h"
+#include "settings/string_rows.h"
 #include "settings/visual_style.h"
 #include "tests/support/journal_steps.h"
 #include "tests/support/registry_keys.h"
@@ -472,10 +473,29 @@ TEST_F(SizeCommandTest, OnlyACommandThatChangedEverythingSaysSettingsHaveChanged
          SizeVariant::XpStyled,
          [] { machine().kernel.files.clear(); },
          {kStyleSizeAspect, true}},
-        {"XpStyled, the tool refusing",
+        {"XpStyled, the tool failing",
+         SizeVariant::XpStyled,
+         [] { machine().shell.onStart = [](const std::string&, const std::string&) { machine().shell.exitCode = 6; }; },
+         {kStyleSizeAspect, false}},
+        {"XpStyled, the style lacking the size",
          SizeVariant::XpStyled,
          [] { machine().shell.onStart = [](const std::string&, const std::string&) { machine().shell.exitCode = 4; }; },
-         {kStyleSizeAspect, false}},
+         {kStyleSizeAspect, false, true}},
+        {"XpStyled, everything changed but the colours not kept",
+         SizeVariant::XpStyled,
+         [] {
+             simwin::StoreColorKey();
+             machine().registry.SetAccess(test_keys::InCurrentUser(test_keys::kColors), true, false);
+         },
+         {0, false, false, true}},
+        {"XpStyled, the tool missing and the colours not kept",
+         SizeVariant::XpStyled,
+         [] {
+             machine().kernel.files.clear();
+             simwin::StoreColorKey();
+             machine().registry.SetAccess(test_keys::InCurrentUser(test_keys::kColors), false, true);
+         },
+         {kStyleSizeAspect, true, false, true}},
         {"XpClassic, the pointers' key locked",
          SizeVariant::XpClassic,
          [] { machine().registry.SetAccess(test_keys::InCurrentUser(test_keys::kCursors), true, false); },
@@ -507,7 +527,7 @@ TEST_F(SizeCommandTest, OnlyACommandThatChangedEverythingSaysSettingsHaveChanged
         RecordingWindow window(IDOK);
         EXPECT_TRUE(RunSizeCommand(SizeLevel::Large, window));
 
-        const bool notice = c.outcome.unchanged == 0;
+        const bool notice = c.outcome.unchanged == 0 && !c.outcome.colorsNotKept;
         const std::vector<std::string> told =
             notice ? std::vector<std::string>{"ShowChangedNotice() -> 0", "StartNoticeTimer() -> 0"}
                    : std::vector<std::string>{"TellNotChanged() -> 0", "EndNotChanged() -> 0"};
@@ -549,6 +569,58 @@ TEST_F(SizeCommandTest, TheBoxSaysWhatChangedWhatDidNotAndWhatToDo) {
          "e des visuellen Stils \xe4ndert, fehlt. Bitte installieren Sie Optivue erneut und w\xe4hlen Sie dann die "
          "Gr\xf6\xdf"
          "e noch einmal."},
+        {"the style's size, the style lacking it",
+         SizeVariant::XpStyled,
+         {kStyleSizeAspect, false, true},
+         "Optivue could not change all of the settings for this size.\n\n"
+         "These have changed:\n    \x95 Desktop icons\n    \x95 Mouse pointers\n"
+         "    \x95 Text size in Internet Explorer and Outlook Express\n\n"
+         "These have not changed:\n    \x95 Size of the visual style (windows, menus and their text)\n\n"
+         "The active visual style does not offer this size. The Windows Classic style, or a visual style with large "
+         "sizes, gets every size. Choose one (Display Properties, Appearance tab), then start Optivue again and choose "
+         "the size once more.",
+         "Optivue konnte nicht alle Einstellungen f\xfcr diese Gr\xf6\xdf"
+         "e \xe4ndern.\n\n"
+         "Ge\xe4ndert wurden:\n    \x95 Desktopsymbole\n    \x95 Mauszeiger\n"
+         "    \x95 Schriftgrad in Internet Explorer und Outlook Express\n\n"
+         "Nicht ge\xe4ndert wurden:\n    \x95 Gr\xf6\xdf"
+         "e des visuellen Stils (Fenster, Men\xfcs und ihre Schrift)\n\n"
+         "Der aktive visuelle Stil bietet diese Gr\xf6\xdf"
+         "e nicht. Mit dem klassischen Windows-Stil oder einem visuellen Stil mit gro\xdf"
+         "en Gr\xf6\xdf"
+         "en erhalten Sie jede Gr\xf6\xdf"
+         "e. W\xe4hlen Sie einen davon (Eigenschaften von Anzeige, Registerkarte \x84"
+         "Darstellung\x93), starten Sie "
+         "dann Optivue erneut und w\xe4hlen Sie die Gr\xf6\xdf"
+         "e noch einmal."},
+        {"everything changed, the colours not kept",
+         SizeVariant::XpStyled,
+         {0, false, false, true},
+         "These have changed:\n    \x95 Size of the visual style (windows, menus and their text)\n"
+         "    \x95 Desktop icons\n    \x95 Mouse pointers\n"
+         "    \x95 Text size in Internet Explorer and Outlook Express\n\n"
+         "Your colors could not all be kept: some colors of windows, menus or the desktop may have changed. You can "
+         "set them again in Display Properties (Appearance tab, Advanced).",
+         "Ge\xe4ndert wurden:\n    \x95 Gr\xf6\xdf"
+         "e des visuellen Stils (Fenster, Men\xfcs und ihre Schrift)\n"
+         "    \x95 Desktopsymbole\n    \x95 Mauszeiger\n"
+         "    \x95 Schriftgrad in Internet Explorer und Outlook Express\n\n"
+         "Ihre Farben konnten nicht alle beibehalten werden: Einige Farben von Fenstern, Men\xfcs oder dem Desktop "
+         "haben sich m\xf6glicherweise ge\xe4ndert. Sie k\xf6nnen sie in den Eigenschaften von Anzeige wieder "
+         "einstellen (Registerkarte \x84"
+         "Darstellung\x93, Erweitert)."},
+        {"the pointers and the colours",
+         SizeVariant::XpStyled,
+         {kMousePointersAspect, false, false, true},
+         "Optivue could not change all of the settings for this size.\n\n"
+         "These have changed:\n    \x95 Size of the visual style (windows, menus and their text)\n"
+         "    \x95 Desktop icons\n    \x95 Text size in Internet Explorer and Outlook Express\n\n"
+         "These have not changed:\n    \x95 Mouse pointers\n\n"
+         "Please start Optivue again and choose the size once more. If this happens again, an administrator may have "
+         "locked these settings: please ask your administrator.\n\n"
+         "Your colors could not all be kept: some colors of windows, menus or the desktop may have changed. You can "
+         "set them again in Display Properties (Appearance tab, Advanced).",
+         nullptr},
         {"window sizes and pointers",
          SizeVariant::Win2000,
          {kWindowSizesAspect | kMousePointersAspect, false},
@@ -558,9 +630,10 @@ TEST_F(SizeCommandTest, TheBoxSaysWhatChangedWhatDidNotAndWhatToDo) {
          "Please start Optivue again and choose the size once more. If this happens again, an administrator may have "
          "locked these settings: please ask your administrator.",
          nullptr},
+        // The colours are the visual-style switch's alone: a classic system never tells of them.
         {"nothing at all",
          SizeVariant::XpClassic,
-         {kWindowSizesAspect | kDesktopIconsAspect | kMousePointersAspect | kTextSizeAspect, false},
+         {kWindowSizesAspect | kDesktopIconsAspect | kMousePointersAspect | kTextSizeAspect, false, false, true},
          "Optivue could not change all of the settings for this size.\n\n"
          "These have not changed:\n    \x95 Size of windows and menus, and of their text\n    \x95 Desktop icons\n"
          "    \x95 Mouse pointers\n    \x95 Text size in Internet Explorer and Outlook Express\n\n"
@@ -591,6 +664,76 @@ TEST_F(SizeCommandTest, TheBoxSaysWhatChangedWhatDidNotAndWhatToDo) {
             ComposeNotChangedMessage(c.variant, c.outcome, small, sizeof small);
             EXPECT_EQ(std::string(message).substr(0, sizeof small - 1), std::string(small));
         }
+    }
+}
+
+// Each way the user's colours can fail to be put back, on Windows XP with a visual style where everything
+// else changes: the box instead of the notice, saying that the colours were not kept, and the program's
+// end with 1. A classic system, which never switches a style, is not asked about its colours.
+TEST_F(SizeCommandTest, ColoursThatCouldNotBePutBackAreToldInTheBoxNeverWithTheNotice) {
+    const std::string colors = test_keys::InCurrentUser(test_keys::kColors);
+    // Which of the command's registry writes is the first stored colour written back.
+    int firstColourWrite = 0;
+    {
+        simwin::StoreColorKey();
+        UseSystemOf(SizeVariant::XpStyled);
+        RecordingWindow window(IDOK);
+        RunSizeCommand(SizeLevel::Large, window);
+        for (const std::string& write : journal_steps::StepsStartingWith({"set "})) {
+            ++firstColourWrite;
+            if (write.rfind("set Control Panel\\Colors", 0) == 0) break;
+        }
+        ASSERT_TRUE(window.told.empty()) << "the clean command told: " << window.told;
+    }
+    const struct {
+        const char* label;
+        std::function<void()> arrange;
+    } cases[] = {
+        {"the stored colours cannot be read", [colors] { machine().registry.SetAccess(colors, false, true); }},
+        {"the stored colours do not tell their count", [] { machine().faults.FailAll("RegQueryInfoKeyA"); }},
+        {"a stored colour is not enumerated",
+         [] { machine().faults.FailNth("RegEnumValueA", 2, ERROR_NO_MORE_ITEMS); }},
+        {"the stored colours cannot be written", [colors] { machine().registry.SetAccess(colors, true, false); }},
+        {"a stored colour is not written back",
+         [&firstColourWrite] { machine().faults.FailNth("RegSetValueExA", firstColourWrite, ERROR_ACCESS_DENIED); }},
+        {"the live colours are not set again",
+         [] {
+             machine().shell.onStart = [](const std::string&, const std::string&) {
+                 machine().clock.At(machine().clock.NowMs() + 550,
+                                    [] { machine().display.colors[COLOR_3DFACE] = RGB(1, 2, 3); });
+             };
+             machine().faults.FailAll("SetSysColors");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetUp();
+        simwin::StoreColorKey();
+        UseSystemOf(SizeVariant::XpStyled);
+        c.arrange();
+        RecordingWindow window(IDOK);
+        EXPECT_TRUE(RunSizeCommand(SizeLevel::Large, window));
+        EXPECT_EQ((std::vector<std::string>{"TellNotChanged() -> 0", "EndNotChanged() -> 0"}),
+                  journal_steps::StepsStartingWith(
+                      {"ShowChangedNotice", "StartNoticeTimer", "TellNotChanged", "EndNotChanged"}));
+        char expected[kNotChangedMessageSize];
+        ComposeNotChangedMessage(SizeVariant::XpStyled, {0, false, false, true}, expected, sizeof expected);
+        EXPECT_EQ(expected, window.told);
+        RowText sentence;
+        ASSERT_TRUE(LoadRow(IDS_COLORS_NOT_KEPT, &sentence));
+        EXPECT_NE(std::string::npos, window.told.find(sentence.text));
+    }
+    {
+        SCOPED_TRACE("a classic system whose stored colours cannot be read");
+        SetUp();
+        simwin::StoreColorKey();
+        UseSystemOf(SizeVariant::XpClassic);
+        machine().registry.SetAccess(colors, false, true);
+        RecordingWindow window(IDOK);
+        EXPECT_TRUE(RunSizeCommand(SizeLevel::Large, window));
+        EXPECT_EQ((std::vector<std::string>{"ShowChangedNotice() -> 0", "StartNoticeTimer() -> 0"}),
+                  journal_steps::StepsStartingWith(
+                      {"ShowChangedNotice", "StartNoticeTimer", "TellNotChanged", "EndNotChanged"}));
     }
 }
 

@@ -116,7 +116,9 @@ TEST_F(VisualStyleJournalTest, LargeRunsTheTenStepsInOrderAndTakesSixSecondsOfWa
         expected.push_back(R"(set Control Panel\Colors [)" + value.name + "] REG_SZ " +
                            std::to_string(value.data.size()) + " -> 0");
     expected.push_back("InvalidateRect(NULL, NULL, TRUE) -> 1");
-    // The tool ended with the size switched; its handle is closed.
+    // The tool's end is awaited on its handle; it ended with the size switched, and the handle is closed.
+    expected.push_back("GetTickCount() -> 6000");
+    expected.push_back("MsgWaitForMultipleObjects(1, {0x3000}, 0, 114000, 0x40) -> 0");
     expected.push_back("GetExitCodeProcess(0x3000) -> 0");
     expected.push_back("CloseHandle(0x3000) -> 1");
     EXPECT_EQ(expected, Steps());
@@ -367,26 +369,27 @@ TEST_F(VisualStyleJournalTest, NoFailureAroundTheToolStopsTheWatchTheWriteBackOr
         bool toolRan;
         size_t enumerations;
         size_t writes;
+        bool colorsKept;  // what the switch reports
     } cases[] = {
         {"the key cannot be opened for reading", [] { machine().registry.SetAccess(kColorsKey, false, true); }, true,
-         true, 0, 0},
+         true, 0, 0, false},
         {"the key does not tell its value count", [] { machine().faults.FailAll("RegQueryInfoKeyA"); }, true, true, 0,
-         0},
+         0, false},
         {"the key cannot be opened for writing", [] { machine().registry.SetAccess(kColorsKey, true, false); }, true,
-         true, 31, 0},
+         true, 31, 0, false},
         {"every write is refused", [] { machine().faults.FailAll("RegSetValueExA", ERROR_ACCESS_DENIED); }, true, true,
-         31, 31},
-        {"the key is missing", [] { machine().registry.Remove(kColorsKey); }, true, true, 0, 0},
-        {"the tool cannot be started", [] { machine().faults.FailAll("ShellExecuteExA"); }, true, false, 31, 31},
+         31, 31, false},
+        {"the key is missing", [] { machine().registry.Remove(kColorsKey); }, true, true, 0, 0, true},
+        {"the tool cannot be started", [] { machine().faults.FailAll("ShellExecuteExA"); }, true, false, 31, 31, true},
         {"the tool is not in the installation folder",
          [] {
              machine().kernel.files.clear();
              machine().kernel.AddFile("C:\\Program Files\\Korvani\\chgtheme.exe");
              machine().kernel.AddFile("C:\\WINDOWS\\system32\\chgtheme.exe");
          },
-         false, false, 31, 31},
+         false, false, 31, 31, true},
         {"the tool's file cannot be looked at", [] { machine().faults.FailAll("GetFileAttributesA"); }, false, false,
-         31, 31},
+         31, 31, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -401,7 +404,10 @@ TEST_F(VisualStyleJournalTest, NoFailureAroundTheToolStopsTheWatchTheWriteBackOr
         if (!c.toolRan) machine().clock.At(1550, [] { machine().display.colors[COLOR_3DFACE] = RGB(1, 2, 3); });
 
         // The size changed when the tool ran; a tool that did not start is missing.
-        EXPECT_EQ(c.toolRan ? kStyleSwitched : kStyleToolMissing, SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE));
+        bool colorsKept = !c.colorsKept;
+        EXPECT_EQ(c.toolRan ? kStyleSwitched : kStyleToolMissing,
+                  SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE, &colorsKept));
+        EXPECT_EQ(c.colorsKept, colorsKept);
 
         EXPECT_EQ(c.toolStarted, machine().journal.LinesOf("ShellExecuteExA").size() == 1);
         EXPECT_EQ(c.toolStarted, machine().journal.LinesOf("GetForegroundWindow").size() == 1);
@@ -415,6 +421,85 @@ TEST_F(VisualStyleJournalTest, NoFailureAroundTheToolStopsTheWatchTheWriteBackOr
         EXPECT_EQ(6000u, machine().clock.NowMs());
         EXPECT_EQ(0u, machine().registry.OpenHandleCount());
     }
+}
+
+// What the tool's exit code says, read once its process handle is signalled: the size changed (switched, or
+// recorded for the next logon), the style does not offer it, or it did not change. A tool that ends with
+// STILL_ACTIVE's value as its code has ended all the same: one wait, and no more.
+TEST_F(VisualStyleJournalTest, TheToolsEndComesFromItsHandleAndItsExitCodeSaysWhatBecameOfTheSize) {
+    const struct {
+        DWORD exitCode;
+        int result;
+    } rows[] = {
+        {0, kStyleSwitched},    {1, kStyleSwitched},    {4, kStyleSizeNotOffered},
+        {2, kStyleNotSwitched}, {3, kStyleNotSwitched}, {5, kStyleNotSwitched},
+        {6, kStyleNotSwitched}, {7, kStyleNotSwitched}, {STILL_ACTIVE, kStyleNotSwitched},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("exit code " + std::to_string(row.exitCode));
+        SetUp();
+        // Its box is up for 20 s after the program's watch.
+        machine().shell.onStart = [&row](const std::string&, const std::string&) {
+            machine().shell.runsForMs = 26000;
+            machine().shell.exitCode = row.exitCode;
+        };
+        EXPECT_EQ(row.result, SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE));
+        const std::vector<std::string> waits = machine().journal.LinesOf("MsgWaitForMultipleObjects");
+        EXPECT_EQ(1, std::count_if(waits.begin(), waits.end(),
+                                   [](const std::string& wait) { return wait.find("(1, {") != std::string::npos; }))
+            << "the handle waited on more than once";
+        EXPECT_EQ(std::vector<std::string>{"GetExitCodeProcess(0x3000) -> " + std::to_string(row.exitCode)},
+                  machine().journal.LinesOf("GetExitCodeProcess"));
+        EXPECT_EQ(26000u, machine().clock.NowMs());
+    }
+}
+
+// A tool still running when its time is up: the size counts as not changed, and the program goes on.
+TEST_F(VisualStyleJournalTest, AToolStillRunningWhenItsTimeIsUpLeavesTheSizeNotChanged) {
+    machine().shell.onStart = [](const std::string&, const std::string&) { machine().shell.runsForMs = 600000; };
+    EXPECT_EQ(kStyleNotSwitched, SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE));
+    EXPECT_TRUE(machine().journal.LinesOf("GetExitCodeProcess").empty());
+    EXPECT_EQ(uint64_t{kStyleToolBoundMs}, machine().clock.NowMs());
+    EXPECT_EQ("CloseHandle(0x3000) -> 1", machine().journal.Lines().back());
+}
+
+// Each way the user's colours can fail to be put back, and the failures that do not keep them from it: a
+// value too large to save is left alone by design, a key that is not there holds nothing, and a live
+// colour the system would not set in one cycle is set in the next.
+TEST_F(VisualStyleJournalTest, TheSwitchSaysWhetherTheUsersColoursWereKept) {
+    const simwin::Display saved = machine().display;
+    const struct {
+        const char* label;
+        std::function<void()> arrange;
+        bool kept;
+    } cases[] = {
+        {"nothing fails", [] {}, true},
+        {"the stored colours cannot be read", [] { machine().registry.SetAccess(kColorsKey, false, true); }, false},
+        {"the stored colours do not tell their count", [] { machine().faults.FailAll("RegQueryInfoKeyA"); }, false},
+        {"a value that fits is not enumerated",
+         [] { machine().faults.FailNth("RegEnumValueA", 3, ERROR_NO_MORE_ITEMS); }, false},
+        {"a value too large to save",
+         [] { machine().registry.SetString(kColorsKey, "Optivue Test Oversized", std::string(40, 'x')); }, true},
+        {"no stored colours at all", [] { machine().registry.Remove(kColorsKey); }, true},
+        {"the stored colours cannot be written", [] { machine().registry.SetAccess(kColorsKey, true, false); }, false},
+        {"one value cannot be written back", [] { machine().faults.FailNth("RegSetValueExA", 2, ERROR_ACCESS_DENIED); },
+         false},
+        {"the live colours are not set again in any cycle", [] { machine().faults.FailAll("SetSysColors"); }, false},
+        {"the live colours are set again a cycle later", [] { machine().faults.FailNth("SetSysColors", 1); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        SetUp();
+        c.arrange();
+        PlayTool(550, [] { machine().display.colors[COLOR_3DFACE] = RGB(1, 2, 3); });
+        bool kept = !c.kept;
+        EXPECT_EQ(kStyleSwitched, SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE, &kept));
+        EXPECT_EQ(c.kept, kept);
+    }
+    // A row that is none of the three asks nothing, and touches no colour.
+    bool kept = false;
+    EXPECT_EQ(kStyleNotAsked, SwitchVisualStyleSize(415, &kept));
+    EXPECT_TRUE(kept);
 }
 
 }  // namespace

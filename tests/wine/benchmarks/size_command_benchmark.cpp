@@ -1,7 +1,9 @@
 // A benchmark, not a test: run it with tests/wine/benchmark. For the Large size on each variant, the time
 // from the click on OK to the program's end beside the waits the program makes on purpose; what lies above
 // them, the overhead, is split by Wine's relay trace into its parts, and set beside what the same calls
-// cost a trivial caller, the part that belongs to Wine and the machine.
+// cost a trivial caller, the part that belongs to Wine and the machine. And how long the style tool's colour
+// broadcasts wait on the program while it watches the colours.
+#include "tests/fixtures/style_tool_double.h"
 #include "tests/support/style_tool.h"
 #include "tests/support/test_platform.h"
 #include "tests/wine/benchmarks/relay_trace.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -151,6 +154,40 @@ TEST_F(SizeCommand, BenchmarkFromOkToTheEnd) {
         "outside the program's dialog procedure; their sum counts each up to its part. above floors: the overhead\n"
         "less them, and its share of the waits.)\n",
         runs, runs, static_cast<unsigned long>(kNoticeMs));
+}
+
+// The style tool's stand-in changes the colours in three rounds over its first two seconds, each with a
+// SetSysColors whose broadcast waits until every window's thread has answered: the program's thread answers
+// during its waits, so each should return at once. The figure is the longest of each run's three; the goal
+// is 500 ms (beside other runs on a busy processor, or under emulation, it takes longer).
+TEST_F(SizeCommand, BenchmarkTheStyleToolsColourBroadcasts) {
+    constexpr DWORD kGoalMs = 500;
+    const int runs = e2e::BenchmarkRuns();
+    std::vector<long> longest;
+    for (int run = 0; run < runs; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        const test_platform::SavedUserSettings settings(kTouchedKeys);
+        Arrange(kSystems[0]);
+        test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::kInstallationFolder);
+        ASSERT_TRUE(styleTool.Installed());
+        test_platform::PutValue(style_tool_double::kReportKey, style_tool_double::kRounds, REG_DWORD, {3, 0, 0, 0});
+        Program program(kSystems[0].version);
+        const HWND dialog = program.WaitForMainDialog();
+        ASSERT_NE(nullptr, dialog);
+        ASSERT_TRUE(e2e::WaitForForeground(dialog));
+        e2e::ClickOn(GetDlgItem(dialog, kLevels[2].button));
+        ConfirmAndFollowToTheEnd(program, dialog, kLevels[2], Variant::XpStyled, nullptr);
+        if (HasFatalFailure()) return;
+        const test_platform::StoredValue value =
+            test_platform::GetValue(style_tool_double::kReportKey, style_tool_double::kLongestSetSysColorsMs);
+        ASSERT_EQ(4u, value.data.size()) << "the tool did not report";
+        DWORD ms = 0;
+        std::memcpy(&ms, value.data.data(), sizeof ms);
+        longest.push_back(static_cast<long>(ms));
+    }
+    PrintRow("style tool's SetSysColors", {"runs", "median", "longest", "goal"});
+    PrintRow("  longest of three rounds", {std::to_string(runs), Ms(e2e::Median(longest)),
+                                           Ms(*std::max_element(longest.begin(), longest.end())), Ms(kGoalMs)});
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 // "ready" with the posed window's place on the screen (WxH+X+Y) and holds the pose until a line arrives on
 // its standard input; tests/wine/screenshots takes its pictures meanwhile. --pose=style-box starts the
 // visual-style tool beside the program with Large Size under Wine's own style, which lacks it, and poses
-// the tool's message box.
+// the tool's message box; --pose=lacks-size runs that command as the user does, with the real tool
+// installed, answers the tool's box and poses the program's own box after it.
 #include "res/resource_ids.h"
 #include "settings/visual_style.h"
 #include "tests/support/registry_keys.h"
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -87,6 +89,23 @@ int Pose(const std::string& pose, const std::string& version) {
         test_platform::PutString(test_keys::kThemeManager, "ThemeActive", "1");
         DeleteFileA(kStyleToolPath);
     }
+    // The real tool where it belongs, under Wine's own style, which offers only its normal size.
+    std::string installedTool;
+    std::vector<std::string> madeFolders;
+    if (pose == "lacks-size") {
+        test_platform::PutString(test_keys::kThemeManager, "ThemeActive", "1");
+        test_platform::PutString(test_keys::kThemeManager, "SizeName", "NormalSize");
+        test_platform::PutString(test_keys::kThemeManager, "LoadedBefore", "1");
+        const std::string tool = kStyleToolPath;
+        const std::string brontype = tool.substr(0, tool.find_last_of('\\'));
+        const std::string korvani = brontype.substr(0, brontype.find_last_of('\\'));
+        for (const std::string& folder : {korvani, brontype})
+            if (CreateDirectoryA(folder.c_str(), nullptr)) madeFolders.insert(madeFolders.begin(), folder);
+        const std::string built =
+            e2e::ProgramPath().substr(0, e2e::ProgramPath().find_last_of('\\') + 1) + "chgtheme.exe";
+        if (GetFileAttributesA(tool.c_str()) == INVALID_FILE_ATTRIBUTES && CopyFileA(built.c_str(), tool.c_str(), TRUE))
+            installedTool = tool;
+    }
     // The notice comes after a command that changed everything: the classic style, which needs no tool.
     if (pose == "notice") test_platform::PutString(test_keys::kThemeManager, "ThemeActive", "0");
     e2e::Program program(version.empty() ? nullptr : version.c_str());
@@ -94,7 +113,7 @@ int Pose(const std::string& pose, const std::string& version) {
     if (!dialog) return 1;
     HANDLE frozen = nullptr;
     HWND posed = dialog;
-    if (pose == "confirm" || pose == "notice" || pose == "not-changed") {
+    if (pose == "confirm" || pose == "notice" || pose == "not-changed" || pose == "lacks-size") {
         e2e::ClickOn(GetDlgItem(dialog, IDC_LARGE_SIZE));
         const HWND confirm = program.WaitForConfirmation();
         if (!confirm) return 1;
@@ -103,6 +122,27 @@ int Pose(const std::string& pose, const std::string& version) {
         if (pose == "not-changed") {
             if (!e2e::WaitForForeground(confirm)) return 1;
             e2e::ClickOn(GetDlgItem(confirm, IDOK));
+            posed = program.WaitForMessageBox();
+            if (!posed) return 1;
+            e2e::Sync(posed);
+        }
+        if (pose == "lacks-size") {
+            if (!e2e::WaitForForeground(confirm)) return 1;
+            e2e::ClickOn(GetDlgItem(confirm, IDOK));
+            // First the tool's box, answered as the user does; then the program's own.
+            HWND toolBox = nullptr;
+            e2e::WaitUntil([&toolBox, &program] {
+                for (HWND window = GetTopWindow(nullptr); window && !toolBox; window = GetWindow(window, GW_HWNDNEXT)) {
+                    DWORD owner = 0;
+                    GetWindowThreadProcessId(window, &owner);
+                    if (owner != program.Id() && IsWindowVisible(window) && e2e::ClassName(window) == "#32770" &&
+                        e2e::Text(window) == "Optivue")
+                        toolBox = window;
+                }
+                return toolBox != nullptr;
+            });
+            if (!toolBox) return 1;
+            PostMessageA(toolBox, WM_COMMAND, IDOK, 0);
             posed = program.WaitForMessageBox();
             if (!posed) return 1;
             e2e::Sync(posed);
@@ -129,10 +169,12 @@ int Pose(const std::string& pose, const std::string& version) {
         posed = about;
     }
     Ready(posed);
-    if (pose == "not-changed") {
+    if (pose == "not-changed" || pose == "lacks-size") {
         PostMessageA(posed, WM_COMMAND, IDOK, 0);
         program.WaitForExit();
     }
+    if (!installedTool.empty()) DeleteFileA(installedTool.c_str());
+    for (const std::string& folder : madeFolders) RemoveDirectoryA(folder.c_str());
     if (frozen) {
         ResumeThread(frozen);
         CloseHandle(frozen);
@@ -153,10 +195,11 @@ int main(int argc, char** argv) {
         if (const char* value = Option(argv[i], "--version=")) version = value;
     }
     if (e2e::ProgramPath().empty()) {
-        std::fprintf(stderr,
-                     "usage: app_driver.exe --program=PATH [--pose=main|about|confirm|notice|not-changed|style-box "
-                     "[--version=NAME]] "
-                     "[GoogleTest options]\n");
+        std::fprintf(
+            stderr,
+            "usage: app_driver.exe --program=PATH [--pose=main|about|confirm|notice|not-changed|style-box|lacks-size "
+            "[--version=NAME]] "
+            "[GoogleTest options]\n");
         return 2;
     }
     return pose.empty() ? RUN_ALL_TESTS() : Pose(pose, version);

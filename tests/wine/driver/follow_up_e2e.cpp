@@ -1,6 +1,7 @@
 // The follow-up run as it happens at logon: with "Changed" set from outside and the shortcut in the
 // Startup folder, a start re-lays out the desktop's icon view (the desktop fixture's), clears the flag,
 // removes the shortcut and ends without a main window; anything else is a normal run that leaves the flag 0.
+#include "tests/fixtures/desktop_fixture.h"
 #include "tests/support/registry_keys.h"
 #include "tests/support/test_platform.h"
 #include "tests/wine/driver/input.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,75 @@ TEST(FollowUpRun, ANonZeroFourByteFlagRelaysTheDesktopClearsTheFlagAndRemovesThe
     }
     DeleteFileA(shortcut.c_str());
     DeleteFileA(otherShortcut.c_str());
+    test_platform::DeleteKeyTree(kProgramKey);
+}
+
+// The desktop fixture's thread stops answering until the object goes (or its time has passed): the shell
+// hung at logon.
+class HungShell {
+public:
+    explicit HungShell(DWORD hangMs)
+        : progman_(FindWindowExA(nullptr, nullptr, "Progman", "Program Manager")),
+          answerAgain_(CreateEventA(nullptr, TRUE, FALSE, desktop_fixture::kAnswerAgainEvent)) {
+        hung_ = progman_ && answerAgain_ && PostMessageA(progman_, desktop_fixture::kStopAnswering, hangMs, 0);
+    }
+    ~HungShell() {
+        if (answerAgain_) {
+            SetEvent(answerAgain_);
+            CloseHandle(answerAgain_);
+        }
+        if (progman_) e2e::Sync(progman_);
+    }
+    HungShell(const HungShell&) = delete;
+    HungShell& operator=(const HungShell&) = delete;
+    bool Hung() const { return hung_; }
+
+private:
+    HWND progman_;
+    HANDLE answerAgain_;
+    bool hung_ = false;
+};
+
+// A follow-up run while the shell does not answer: each message to its icon view is bounded, so the run
+// ends long before the shell answers again, leaving the view as it was; the flag is cleared and the
+// shortcut removed, so that a start after it, the shell still hung, shows the main window.
+TEST(FollowUpRun, AHungShellCostsTheRunItsBoundAndAStartAfterItShowsTheMainWindow) {
+    const HWND iconView = test_platform::DesktopIconView(0);
+    ASSERT_NE(nullptr, iconView);
+    const LONG style = GetWindowLongA(iconView, GWL_STYLE);
+    const std::string shortcut = e2e::StartupFolder() + "\\Optivue.lnk";
+    e2e::CreateFileWithText(shortcut);
+    test_platform::PutValue(kProgramKey, "Changed", REG_DWORD, {1, 0, 0, 0});
+    constexpr DWORD kHangMs = 240000;
+    const HungShell shell(kHangMs);
+    ASSERT_TRUE(shell.Hung());
+    const DWORD hung = GetTickCount();
+    {
+        Program program;
+        DWORD exitCode = 1;
+        ASSERT_TRUE(program.WaitForExit(&exitCode)) << "the follow-up run still waits";
+        const DWORD endedAfterMs = GetTickCount() - hung;
+        EXPECT_EQ(0u, exitCode);
+        EXPECT_LT(endedAfterMs, kHangMs) << "the follow-up run waited for the shell";
+        EXPECT_TRUE(program.WindowsSeen().empty()) << ::testing::PrintToString(program.WindowsSeen());
+        std::printf("the follow-up run ended %lu ms after the shell stopped answering\n",
+                    static_cast<unsigned long>(endedAfterMs));
+    }
+    EXPECT_EQ(style, GetWindowLongA(iconView, GWL_STYLE)) << "the view's style changed";
+    EXPECT_FALSE(e2e::FileExists(shortcut));
+    const test_platform::StoredValue changed = test_platform::GetValue(kProgramKey, "Changed");
+    EXPECT_EQ(static_cast<DWORD>(REG_DWORD), changed.type);
+    EXPECT_EQ(kZero, changed.data);
+    {
+        Program program;
+        const HWND dialog = program.WaitForMainDialog();
+        EXPECT_NE(nullptr, dialog) << "no main window after the follow-up run";
+        if (dialog) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        DWORD exitCode = 1;
+        EXPECT_TRUE(program.WaitForExit(&exitCode));
+        EXPECT_EQ(0u, exitCode);
+    }
+    DeleteFileA(shortcut.c_str());
     test_platform::DeleteKeyTree(kProgramKey);
 }
 

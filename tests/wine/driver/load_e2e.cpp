@@ -2,6 +2,7 @@
 // twenty copies let go at the same moment show exactly one main window, and every other copy ends at once
 // without showing anything; a follow-up run asked for and started twice at once happens once, and the flag
 // and the shortcut are gone afterwards.
+#include "res/product.h"
 #include "tests/support/registry_keys.h"
 #include "tests/support/test_platform.h"
 #include "tests/wine/driver/program.h"
@@ -53,9 +54,9 @@ TEST(Load, TwentyCopiesStartedTogetherShowOneMainWindowAndTheOthersEndAtOnce) {
                 survivor = copies[i].get();
                 continue;
             }
-            DWORD exitCode = 1;
+            DWORD exitCode = 0;
             ASSERT_TRUE(copies[i]->WaitForExit(&exitCode));
-            EXPECT_EQ(0u, exitCode) << "copy " << i;
+            EXPECT_EQ(static_cast<DWORD>(OPTIVUE_EXIT_ALREADY_RUNNING), exitCode) << "copy " << i;
             EXPECT_TRUE(seen[i].empty()) << "copy " << i << ": " << ::testing::PrintToString(seen[i]);
         }
         ASSERT_NE(nullptr, survivor);
@@ -93,9 +94,10 @@ TEST(Load, AFollowUpRunStartedTwiceAtOnceHappensOnceAndLeavesTheFlagCleared) {
         e2e::CreateFileWithText(shortcut);
 
         std::vector<std::unique_ptr<Program>> copies = StartTogether(2);
-        // The copy that finds the other still running ends at once. One that starts only after the other has
-        // done the follow-up run and ended finds the flag cleared: a normal start, with the main window.
-        int normalStarts = 0;
+        // The copy that finds the other still running ends at once, saying so. One that starts only after the
+        // other has done the follow-up run and ended finds the flag cleared: a normal start, with the main
+        // window.
+        int normalStarts = 0, refused = 0;
         for (const auto& copy : copies) {
             const bool ended = e2e::WaitUntil([&copy] { return copy->Ended() || !copy->VisibleWindows().empty(); });
             ASSERT_TRUE(ended) << "copy " << copy->Id() << " neither ends nor shows a window";
@@ -109,9 +111,13 @@ TEST(Load, AFollowUpRunStartedTwiceAtOnceHappensOnceAndLeavesTheFlagCleared) {
             ASSERT_TRUE(copy->WaitForExit(&exitCode))
                 << "copy " << copy->Id()
                 << " still runs; its windows: " << ::testing::PrintToString(AllWindowsOf(copy->Id()));
-            EXPECT_EQ(0u, exitCode);
+            if (exitCode == OPTIVUE_EXIT_ALREADY_RUNNING)
+                ++refused;
+            else
+                EXPECT_EQ(0u, exitCode);
         }
         EXPECT_LE(normalStarts, 1) << "the follow-up run did not happen";
+        EXPECT_LE(refused, 1) << "both copies found the other running";
         EXPECT_EQ((std::vector<BYTE>{0, 0, 0, 0}), test_platform::GetValue(test_keys::kProgram, "Changed").data);
         EXPECT_FALSE(e2e::FileExists(shortcut));
     }

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,10 +74,10 @@ void ExpectUserLiveColors() {
 
 TEST_F(SizeCommand, AStyleSwitchThatChangesTheColoursSeveralTimesOverTwoSecondsLeavesTheUsersStoredColours) {
     // Each SetSysColors of the tool waits until every window's thread has answered its broadcast: the
-    // program's thread answers during its waits, so each returns at once and every change lands while the
-    // program still watches the colours. The stored colours are the user's afterwards. The live ones the
-    // program cannot see change here: under Wine its copy of the colours stays as it first read them (the
-    // simulated platform's tests show the watch putting them back).
+    // program's thread answers during its waits, so every change lands while the program still watches the
+    // colours (how long each took is the benchmark's figure, tests/wine/benchmarks). The stored colours are
+    // the user's afterwards. The live ones the program cannot see change here: under Wine its copy of the
+    // colours stays as it first read them (the simulated platform's tests show the watch putting them back).
     const System& system = kSystems[0];
     const HWND iconView = Arrange(system);
     ASSERT_NE(nullptr, iconView);
@@ -90,15 +91,12 @@ TEST_F(SizeCommand, AStyleSwitchThatChangesTheColoursSeveralTimesOverTwoSecondsL
     ASSERT_NE(nullptr, dialog);
     ConfirmAndFollowToTheEnd(program, dialog, kLevels[2], system.variant, nullptr);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(e2e::WaitUntil([&styleTool] { return styleTool.Finished(); })) << "the tool did not finish";
+    // The program waits on the tool's process for its end before it tells anything.
+    EXPECT_TRUE(styleTool.Finished()) << "the program ended before the tool";
 
     ExpectUserStoredColors();
-    const test_platform::StoredValue longest =
-        GetValue(style_tool_double::kReportKey, style_tool_double::kLongestSetSysColorsMs);
-    ASSERT_EQ(4u, longest.data.size());
-    DWORD longestMs = 0;
-    std::memcpy(&longestMs, longest.data.data(), 4);
-    EXPECT_LE(longestMs, 500u) << "a broadcast waited on the program";
+    EXPECT_EQ("ExtraLargeFonts", StoredText(style_tool_double::kReportKey, style_tool_double::kArgument).value_or(""))
+        << "the tool did not make its rounds";
 }
 
 // The real tool, installed where it belongs, with the system's theme library or a stand-in in its place.
@@ -182,7 +180,7 @@ TEST_F(SizeCommand, TheStyleToolKeepsTheUsersColoursWhenTheProgramIsEndedDuringI
     SetEvent(goAhead);
 
     ASSERT_NE(nullptr, toolProcess);
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(toolProcess, e2e::kWaitMs));
+    EXPECT_TRUE(e2e::WaitForProcessEnd(toolProcess)) << "the tool still runs";
     DWORD exitCode = 1;
     GetExitCodeProcess(toolProcess, &exitCode);
     EXPECT_EQ(0u, exitCode) << "switched live";
@@ -206,6 +204,11 @@ HWND MessageBoxUp() {
     return nullptr;
 }
 
+std::string Lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 std::wstring WideText(HWND window) {
     WCHAR text[4096] = L"";
     GetWindowTextW(window, text, sizeof text / sizeof *text);
@@ -214,9 +217,9 @@ std::wstring WideText(HWND window) {
 
 // The real tool and Wine's own style "Light", which offers NormalSize only, as many styles that people
 // install do: a Large command waits for the tool's message box, in the user's language, and then says in
-// its own box, without the tool's reason again, that the style's size did not change; the style and the
-// colours stay as they were. The test style, which offers every size, is switched without a box and the
-// command ends with "Settings have changed.".
+// its own box what changed, that the style's size did not, and why and what to choose in the words of the
+// tool's box; neither box sends the user to an administrator. The style and the colours stay as they were. The test
+// style, which offers every size, is switched without a box and the command ends with "Settings have changed.".
 TEST_F(SizeCommand, TheRealStyleToolTellsTheUserWhenTheStyleLacksTheSizeAndSwitchesAStyleThatHasIt) {
     const std::string wineStyle = StoredText(kThemeManagerKey, "DllName").value_or("");
     const std::string wineColor = StoredText(kThemeManagerKey, "ColorName").value_or("");
@@ -263,7 +266,10 @@ TEST_F(SizeCommand, TheRealStyleToolTellsTheUserWhenTheStyleLacksTheSizeAndSwitc
             ASSERT_NE(nullptr, dialog);
             // The program waits for the tool, whose box is up; once it is answered, the program tells what
             // did not change.
-            ExpectNotChangedBoxAndEnd(program, dialog, NotChangedText(Variant::XpStyled, kStyleSizeAspect, false), [&] {
+            const std::string told = NotChangedText(Variant::XpStyled, kStyleSizeAspect, false, true);
+            EXPECT_EQ(std::string::npos, Lowered(told).find("administrator")) << told;
+            EXPECT_NE(std::string::npos, told.find(ProgramRow(IDS_STYLE_LACKS_SIZE))) << told;
+            ExpectNotChangedBoxAndEnd(program, dialog, told, [&] {
                 HWND box = nullptr;
                 ASSERT_TRUE(e2e::WaitUntil([&box] { return (box = MessageBoxUp()) != nullptr; }))
                     << "the tool showed no message box";
@@ -274,10 +280,11 @@ TEST_F(SizeCommand, TheRealStyleToolTellsTheUserWhenTheStyleLacksTheSizeAndSwitc
                 EXPECT_EQ(GetProcessId(toolProcess), owner) << "the first message box is not the tool's";
                 EXPECT_EQ(L"Optivue", WideText(box));
                 EXPECT_EQ(c.message, WideText(GetDlgItem(box, 0xFFFF)));
+                EXPECT_EQ(std::string::npos, Lowered(e2e::Text(GetDlgItem(box, 0xFFFF))).find("administrator"));
                 EXPECT_FALSE(program.Ended()) << "the program did not wait for the tool";
                 PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                              reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
-                EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(toolProcess, e2e::kWaitMs));
+                EXPECT_TRUE(e2e::WaitForProcessEnd(toolProcess)) << "the tool still runs";
                 DWORD exitCode = 0xFFFFFFFF;
                 GetExitCodeProcess(toolProcess, &exitCode);
                 EXPECT_EQ(c.exitCode, exitCode);

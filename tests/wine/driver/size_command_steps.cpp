@@ -217,7 +217,7 @@ NONCLIENTMETRICSA CurrentNonClientMetrics() {
     return nonClient;
 }
 
-std::string NotChangedText(Variant variant, unsigned unchanged, bool toolMissing) {
+std::string NotChangedText(Variant variant, unsigned unchanged, bool toolMissing, bool styleLacksSize) {
     const struct {
         unsigned aspect;
         UINT row;
@@ -238,7 +238,9 @@ std::string NotChangedText(Variant variant, unsigned unchanged, bool toolMissing
     std::string text = ProgramRow(IDS_NOT_ALL_CHANGED) + section(IDS_CHANGED_HEADING, all & ~unchanged) +
                        section(IDS_NOT_CHANGED_HEADING, unchanged);
     if (toolMissing) text += "\n\n" + ProgramRow(IDS_INSTALL_AGAIN);
-    if (unchanged & ~(toolMissing ? unsigned{kStyleSizeAspect} : 0u)) text += "\n\n" + ProgramRow(IDS_TRY_AGAIN);
+    if (styleLacksSize) text += "\n\n" + ProgramRow(IDS_STYLE_LACKS_SIZE);
+    const bool styleExplained = toolMissing || styleLacksSize;
+    if (unchanged & ~(styleExplained ? unsigned{kStyleSizeAspect} : 0u)) text += "\n\n" + ProgramRow(IDS_TRY_AGAIN);
     return text;
 }
 

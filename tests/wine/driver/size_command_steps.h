@@ -117,8 +117,8 @@ constexpr DWORD kNoticeMs = 2000;
 void ClickOkOf(HWND confirm);
 // The text of the box after a command that could not change everything, as the program's string table in
 // the run's language makes it: what changed and what did not among the aspects of `variant`, then what to
-// do (SizeAspect bits).
-std::string NotChangedText(Variant variant, unsigned unchanged, bool toolMissing);
+// do (SizeAspect bits); `toolMissing` or `styleLacksSize` give the style's size its cause.
+std::string NotChangedText(Variant variant, unsigned unchanged, bool toolMissing, bool styleLacksSize = false);
 // Follows a command whose confirmation was answered with OK to its box: no "Settings have changed.", a box
 // titled "Optivue" saying `text`, and after its OK the program's end with 1. `meanwhile` runs once the main
 // window has gone (it may answer another program's box).

@@ -1,4 +1,5 @@
 // Start-up as the user meets it: a second copy, an unsupported system and a small screen.
+#include "res/product.h"
 #include "res/resource_ids.h"
 #include "tests/support/registry_keys.h"
 #include "tests/support/test_platform.h"
@@ -20,8 +21,9 @@ const char* const kUnsupportedSystem = "This application requires Windows 2000/X
 const char* const kScreenTooSmall = "Set Display setting over 1024*768 pixel.";
 const char* const kProgramKey = test_keys::kProgram;
 
-// Reads each message box in turn, checks it and presses Enter on it, then waits for the program to end.
-void ExpectMessagesThenEnd(Program& program, const std::vector<const char*>& messages) {
+// Reads each message box in turn, checks it and presses Enter on it, then waits for the program to end
+// with `exitCode`.
+void ExpectMessagesThenEnd(Program& program, const std::vector<const char*>& messages, DWORD exitCode) {
     for (const char* message : messages) {
         SCOPED_TRACE(message);
         const HWND box = program.WaitForMessageBox();
@@ -36,9 +38,9 @@ void ExpectMessagesThenEnd(Program& program, const std::vector<const char*>& mes
         e2e::PressKey(VK_RETURN);
         ASSERT_TRUE(e2e::WaitUntilGone(box)) << "Enter did not close the message box";
     }
-    DWORD exitCode = 1;
-    EXPECT_TRUE(program.WaitForExit(&exitCode));
-    EXPECT_EQ(0u, exitCode);
+    DWORD ended = 0;
+    EXPECT_TRUE(program.WaitForExit(&ended));
+    EXPECT_EQ(exitCode, ended);
     EXPECT_TRUE(program.WindowsSeen().empty()) << ::testing::PrintToString(program.WindowsSeen());
 }
 
@@ -46,7 +48,7 @@ TEST(UnsupportedSystem, ShowsRow111AndEndsWithoutAMainWindow) {
     for (const char* version : {"win98", "nt40"}) {
         SCOPED_TRACE(version);
         Program program(version);
-        ExpectMessagesThenEnd(program, {kUnsupportedSystem});
+        ExpectMessagesThenEnd(program, {kUnsupportedSystem}, OPTIVUE_EXIT_UNSUPPORTED_SYSTEM);
     }
     e2e::UseVersion(nullptr);
 }
@@ -61,7 +63,7 @@ TEST(SmallScreen, ShowsRow112AndOnAnUnsupportedSystemRow111First) {
         e2e::CreateFileWithText(shortcut);
         test_platform::PutValue(kProgramKey, "Changed", REG_DWORD, {1, 0, 0, 0});
         Program program("winxp");
-        ExpectMessagesThenEnd(program, {kScreenTooSmall});
+        ExpectMessagesThenEnd(program, {kScreenTooSmall}, OPTIVUE_EXIT_SCREEN_TOO_SMALL);
         EXPECT_FALSE(e2e::FileExists(shortcut));
         const test_platform::StoredValue changed = test_platform::GetValue(kProgramKey, "Changed");
         EXPECT_EQ(static_cast<DWORD>(REG_DWORD), changed.type);
@@ -71,7 +73,7 @@ TEST(SmallScreen, ShowsRow112AndOnAnUnsupportedSystemRow111First) {
     {
         SCOPED_TRACE("win98");
         Program program("win98");
-        ExpectMessagesThenEnd(program, {kUnsupportedSystem, kScreenTooSmall});
+        ExpectMessagesThenEnd(program, {kUnsupportedSystem, kScreenTooSmall}, OPTIVUE_EXIT_UNSUPPORTED_SYSTEM);
     }
     e2e::UseVersion(nullptr);
 }
@@ -100,9 +102,9 @@ TEST(StartUp, ASecondCopyEndsShowingNothingAndLeavesTheFirstWhereItWas) {
 
     Program second;
     ASSERT_TRUE(second.Started());
-    DWORD exitCode = 1;
+    DWORD exitCode = 0;
     EXPECT_TRUE(second.WaitForExit(&exitCode));
-    EXPECT_EQ(0u, exitCode);
+    EXPECT_EQ(static_cast<DWORD>(OPTIVUE_EXIT_ALREADY_RUNNING), exitCode);
     EXPECT_TRUE(second.WindowsSeen().empty()) << ::testing::PrintToString(second.WindowsSeen());
     EXPECT_EQ(other.Get(), GetForegroundWindow()) << "the first copy is not brought to the front";
     EXPECT_TRUE(IsWindowVisible(dialog));

@@ -18,6 +18,8 @@ bool WaitForForeground(HWND window) {
     return WaitUntil([window] { return GetForegroundWindow() == window; });
 }
 
+bool WaitForProcessEnd(HANDLE process) { return WaitForSingleObject(process, kProcessEndBoundMs) == WAIT_OBJECT_0; }
+
 void Sync(HWND window) {
     DWORD_PTR result = 0;
     SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &result);

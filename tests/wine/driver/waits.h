@@ -10,6 +10,9 @@ namespace e2e {
 
 // A program start under an emulated Wine can take seconds; these only bound how long a wait may last.
 constexpr DWORD kWaitMs = 60000;
+// A process's end, awaited on its handle: bounded only so that a process that never ends cannot hold the
+// run, far beyond what the slowest machine takes (a run under qemu user-mode emulation, beside others).
+constexpr DWORD kProcessEndBoundMs = 600000;
 // How often a wait looks again.
 constexpr DWORD kPollMs = 20;
 
@@ -19,6 +22,8 @@ bool WaitUntil(const std::function<bool()>& condition);
 bool WaitUntilGone(HWND window);
 // Waits until the window is the foreground window; false when it does not become it.
 bool WaitForForeground(HWND window);
+// Waits on the process's handle until it ends (up to kProcessEndBoundMs); false when it still runs.
+bool WaitForProcessEnd(HANDLE process);
 // Lets the window's thread handle everything sent or posted to it before.
 void Sync(HWND window);
 

@@ -9,7 +9,7 @@
 namespace e2e {
 
 std::string Text(HWND window) {
-    char text[512] = "";
+    char text[4096] = "";  // a box may hold several paragraphs
     GetWindowTextA(window, text, sizeof text);
     return text;
 }
