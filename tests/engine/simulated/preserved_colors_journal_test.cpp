@@ -1,6 +1,7 @@
 // The stored colours' write-back seen through the simulated platform's journal: what each way of writing
 // back opens the key for, which values it writes, and which failures it reports.
 #include "settings/preserved_colors.h"
+#include "tests/support/journal_steps.h"
 #include "tests/support/registry_keys.h"
 
 #include <simwin/sim.h>
@@ -85,8 +86,8 @@ TEST_F(PreservedColorsJournalTest, EachWayOfWritingBackOpensTheKeyForWhatItNeeds
         std::vector<std::string> expected;
         for (const std::string& name : c.written) expected.push_back(R"(set Control Panel\Colors [)" + name + "]");
         std::vector<std::string> seen;
-        for (const std::string& line : machine().journal.Lines())
-            if (line.rfind("set ", 0) == 0) seen.push_back(line.substr(0, line.find(']') + 1));
+        for (const std::string& line : journal_steps::StepsStartingWith({"set "}))
+            seen.push_back(line.substr(0, line.find(']') + 1));
         EXPECT_EQ(expected, seen);
         EXPECT_EQ(0u, machine().registry.OpenHandleCount());
     }
