@@ -22,8 +22,6 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include <cstring>
-
 #include "app/library_search.h"
 #include "app/main_dialog_layout.h"
 #include "res/product.h"
@@ -351,63 +349,22 @@ bool SwitchLive(const ThemeLibrary& library, const ActiveStyle& style, const wch
 // the program keeps and the values under "Control Panel\Colors" end as the user had them. The program
 // watches the colours too, but it may have stopped watching, or have been ended, before a slow switch
 // lands.
-constexpr DWORD kMostStoredColors = 64;        // Windows keeps 31
-constexpr DWORD kStoredNameCapacity = 64;      // characters, the NUL included
-constexpr DWORD kStoredDataCapacity = 64;      // bytes
-constexpr DWORD kLastStoredColorIndex = 1000;  // the enumeration's bound, whatever the key holds
-
-struct StoredColor {
-    char name[kStoredNameCapacity];
-    DWORD type;
-    BYTE data[kStoredDataCapacity];
-    DWORD size;
-};
-
-// The live colours as the program keeps them; the stored values each up to its own bounds, which differ from
-// the program's: the tool writes back only what changed, and looks again while the switch settles.
 struct UserColors {
     LiveColorSnapshot live;
-    StoredColor stored[kMostStoredColors];  // a value that does not fit an entry is left alone
-    DWORD storedCount;
+    ColorValueSnapshot stored;
 };
 
 void SaveUserColors(UserColors* saved) {
     SaveLiveColors(&saved->live);
-    saved->storedCount = 0;
-    OpenKey key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kStoredColorsKey, 0, KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS) return;
-    for (DWORD index = 0; saved->storedCount < kMostStoredColors && index <= kLastStoredColorIndex; ++index) {
-        StoredColor& value = saved->stored[saved->storedCount];
-        DWORD nameSize = kStoredNameCapacity;
-        value.size = kStoredDataCapacity;
-        const LONG found =
-            RegEnumValueA(key.Get(), index, value.name, &nameSize, nullptr, &value.type, value.data, &value.size);
-        if (found == ERROR_NO_MORE_ITEMS) break;
-        if (found == ERROR_SUCCESS) ++saved->storedCount;
-    }
-}
-
-bool StoredColorIsUnchanged(HKEY key, const StoredColor& saved) {
-    BYTE data[kStoredDataCapacity];
-    DWORD type = REG_NONE;
-    DWORD size = sizeof data;
-    return RegQueryValueExA(key, saved.name, nullptr, &type, data, &size) == ERROR_SUCCESS && type == saved.type &&
-           size == saved.size && std::memcmp(data, saved.data, size) == 0;
+    SaveStoredColors(&saved->stored);
 }
 
 // Sets the live colours again when any of them changed, and writes back each stored value that changed or
-// went.
+// went: the tool looks again while the switch settles, and a value that is as saved is not written again
+// each time.
 void RestoreUserColors(const UserColors& saved) {
     RestoreChangedLiveColors(saved.live);
-    OpenKey key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kStoredColorsKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, key.Receive()) !=
-        ERROR_SUCCESS)
-        return;
-    for (DWORD i = 0; i < saved.storedCount; ++i) {
-        const StoredColor& value = saved.stored[i];
-        if (!StoredColorIsUnchanged(key.Get(), value))
-            RegSetValueExA(key.Get(), value.name, 0, value.type, value.data, value.size);
-    }
+    WriteBackStoredColors(saved.stored, ColorWriteBack::kChanged);
 }
 
 // A switch may still be settling when the apply returns: the system hands the style's change to every
@@ -531,7 +488,7 @@ int Run() {
             return kSizesUnknown;
     }
 
-    // Large (the live colours and 64 stored values): kept off the stack.
+    // Large (the live colours and 50 stored values): kept off the stack.
     static UserColors userColors;
     SaveUserColors(&userColors);
     const bool switched = SwitchLive(library, style, size);

@@ -3,6 +3,7 @@
 // that see a change, the stored values that fit saved and written back, and every failure passed over.
 #include "res/resource_ids.h"
 #include "settings/visual_style.h"
+#include "tests/support/color_value_cases.h"
 #include "tests/support/journal_steps.h"
 #include "tests/support/registry_keys.h"
 
@@ -269,23 +270,7 @@ TEST_F(VisualStyleJournalTest, AColourWhoseBrushGoesDuringTheWatchIsNotComparedT
 // written back with their own type and size; any other is skipped, and then the enumeration, which can
 // no longer fill as many entries as the key has values, goes on to index 1001.
 TEST_F(VisualStyleJournalTest, StoredValuesThatFitAreWrittenBackAsEnumeratedAndOthersAreSkippedUpToIndex1001) {
-    const std::string name59(59, 'N'), name60(60, 'N');
-    const struct {
-        const char* label;
-        std::string name;
-        DWORD type;
-        std::vector<BYTE> data;
-        bool fits;
-    } cases[] = {
-        {"a name of 59 characters", name59, REG_SZ, {'1', ' ', '2', ' ', '3', 0}, true},
-        {"a name of 60 characters", name60, REG_SZ, {'1', ' ', '2', ' ', '3', 0}, false},
-        {"30 bytes", "Thirty", REG_BINARY, std::vector<BYTE>(30, 0xA5), true},
-        {"31 bytes", "ThirtyOne", REG_BINARY, std::vector<BYTE>(31, 0xA5), false},
-        {"a number", "Number", REG_DWORD, {0x78, 0x56, 0x34, 0x12}, true},
-        {"an expandable text", "Expandable", REG_EXPAND_SZ, {'%', 'X', '%', 0}, true},
-        {"no data", "Empty", REG_BINARY, {}, true},
-    };
-    for (const auto& c : cases) {
+    for (const color_value_cases::Case& c : color_value_cases::AtTheBounds()) {
         SCOPED_TRACE(c.label);
         SetUp();
         machine().registry.Remove(kColorsKey);
