@@ -186,6 +186,17 @@ const wchar_t* Again(const MessageFacts& facts) {
     return facts.german ? L"starten Sie dieses Setup-Programm erneut" : L"run this setup program again";
 }
 
+// The placeholders of the message texts, each a fact of the refusal; %R is the step that ends each message.
+struct Placeholder {
+    wchar_t letter;
+    std::wstring MessageFacts::*fact;
+};
+constexpr Placeholder kPlaceholders[] = {
+    {L'P', &MessageFacts::product},     {L'N', &MessageFacts::version}, {L'V', &MessageFacts::installedVersion},
+    {L'F', &MessageFacts::folder},      {L'E', &MessageFacts::entry},   {L'D', &MessageFacts::drive},
+    {L'S', &MessageFacts::systemDrive},
+};
+
 std::wstring Fill(const wchar_t* text, const MessageFacts& facts) {
     std::wstring filled;
     for (const wchar_t* c = text; *c; ++c) {
@@ -193,35 +204,19 @@ std::wstring Fill(const wchar_t* text, const MessageFacts& facts) {
             filled += *c;
             continue;
         }
-        switch (*++c) {
-            case L'P':
-                filled += facts.product;
-                break;
-            case L'N':
-                filled += facts.version;
-                break;
-            case L'V':
-                filled += facts.installedVersion;
-                break;
-            case L'F':
-                filled += facts.folder;
-                break;
-            case L'E':
-                filled += facts.entry;
-                break;
-            case L'D':
-                filled += facts.drive;
-                break;
-            case L'S':
-                filled += facts.systemDrive;
-                break;
-            case L'R':
-                filled += Again(facts);
-                break;
-            default:
-                filled += L'%';
-                filled += *c;
-                break;
+        const wchar_t letter = *++c;
+        if (letter == L'R') {
+            filled += Again(facts);
+            continue;
+        }
+        const Placeholder* found = nullptr;
+        for (const Placeholder& placeholder : kPlaceholders)
+            if (placeholder.letter == letter) found = &placeholder;
+        if (found) {
+            filled += facts.*(found->fact);
+        } else {
+            filled += L'%';
+            filled += letter;
         }
     }
     return filled;

@@ -143,37 +143,41 @@ folder_rules::MessageFacts Facts(Refusal refusal, bool german, const wchar_t* in
 }
 
 TEST(Refusals, AMessageSaysWhatWasRefusedWhatStaysInstalledAndWhatToDo) {
-    folder_rules::MessageFacts facts = Facts(Refusal::HoldsOthers, false, L"0.10.0.0");
-    EXPECT_EQ(
-        L"The folder C:\\Program Files\\Korvani\\Brontype is already there and holds uxtheme.dll, which "
-        L"Optivue did not put there. Optivue 1.10.0.0 was not installed, and nothing was changed: Optivue "
-        L"0.10.0.0 stays installed. Look at uxtheme.dll and delete it, then run this setup program again.",
-        folder_rules::Message(facts));
-    facts.german = true;
-    facts.installer = folder_rules::Installer::Package;
-    EXPECT_EQ(
-        L"Der Ordner C:\\Program Files\\Korvani\\Brontype ist bereits vorhanden und enth\u00e4lt "
-        L"uxtheme.dll, das nicht von Optivue stammt. Optivue 1.10.0.0 wurde nicht installiert, und nichts "
-        L"wurde ge\u00e4ndert: Optivue 0.10.0.0 bleibt installiert. Sehen Sie sich uxtheme.dll an und "
-        L"l\u00f6schen Sie es, dann installieren Sie dieses Paket erneut.",
-        folder_rules::Message(facts));
-
-    facts = Facts(Refusal::DriveWithoutPermissions, false, L"");
-    EXPECT_EQ(
-        L"The drive C: keeps no permissions (it is not formatted with NTFS), while the system drive D: does: "
-        L"every user could change the files of Optivue in C:\\Program Files\\Korvani\\Brontype, which "
-        L"administrators then run. Optivue was not installed, and nothing was changed. Convert the drive to "
-        L"NTFS (convert C: /fs:ntfs), then run this setup program again.",
-        folder_rules::Message(facts));
-
-    facts = Facts(Refusal::HoldsOthers, false, L"");
-    facts.folderLocked = true;
-    EXPECT_EQ(
-        L"The folder C:\\Program Files\\Korvani\\Brontype is already there and holds uxtheme.dll, which "
-        L"Optivue did not put there. Optivue was not installed: the folder now belongs to Administrators, "
-        L"and nothing in it was changed. Look at uxtheme.dll and delete it, then run this setup program "
-        L"again.",
-        folder_rules::Message(facts));
+    using folder_rules::Installer;
+    const struct {
+        Refusal refusal;
+        bool german;
+        Installer installer;
+        const wchar_t* installed;
+        bool folderLocked;
+        const wchar_t* message;
+    } cases[] = {
+        {Refusal::HoldsOthers, false, Installer::SetupProgram, L"0.10.0.0", false,
+         L"The folder C:\\Program Files\\Korvani\\Brontype is already there and holds uxtheme.dll, which "
+         L"Optivue did not put there. Optivue 1.10.0.0 was not installed, and nothing was changed: Optivue "
+         L"0.10.0.0 stays installed. Look at uxtheme.dll and delete it, then run this setup program again."},
+        {Refusal::HoldsOthers, true, Installer::Package, L"0.10.0.0", false,
+         L"Der Ordner C:\\Program Files\\Korvani\\Brontype ist bereits vorhanden und enth\u00e4lt "
+         L"uxtheme.dll, das nicht von Optivue stammt. Optivue 1.10.0.0 wurde nicht installiert, und nichts "
+         L"wurde ge\u00e4ndert: Optivue 0.10.0.0 bleibt installiert. Sehen Sie sich uxtheme.dll an und "
+         L"l\u00f6schen Sie es, dann installieren Sie dieses Paket erneut."},
+        {Refusal::DriveWithoutPermissions, false, Installer::SetupProgram, L"", false,
+         L"The drive C: keeps no permissions (it is not formatted with NTFS), while the system drive D: does: "
+         L"every user could change the files of Optivue in C:\\Program Files\\Korvani\\Brontype, which "
+         L"administrators then run. Optivue was not installed, and nothing was changed. Convert the drive to "
+         L"NTFS (convert C: /fs:ntfs), then run this setup program again."},
+        {Refusal::HoldsOthers, false, Installer::SetupProgram, L"", true,
+         L"The folder C:\\Program Files\\Korvani\\Brontype is already there and holds uxtheme.dll, which "
+         L"Optivue did not put there. Optivue was not installed: the folder now belongs to Administrators, "
+         L"and nothing in it was changed. Look at uxtheme.dll and delete it, then run this setup program "
+         L"again."},
+    };
+    for (const auto& c : cases) {
+        folder_rules::MessageFacts facts = Facts(c.refusal, c.german, c.installed);
+        facts.installer = c.installer;
+        facts.folderLocked = c.folderLocked;
+        EXPECT_EQ(c.message, folder_rules::Message(facts));
+    }
 }
 
 // Every refusal, in both languages, for both installers, with and without an installed version: a message
