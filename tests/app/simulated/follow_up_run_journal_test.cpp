@@ -71,28 +71,24 @@ TEST_F(FollowUpRunTest, AFollowUpRunRelaysTheIconsClearsTheFlagDeletesTheShortcu
 
     CheckFollowUpRun(dialog_);
 
-    const std::vector<std::string> expected = {
+    std::vector<std::string> expected = {
         R"(query Software\Korvani\optiv [Changed] -> 0)",
         R"(FindWindowExA(NULL, NULL, "Progman", "Program Manager" => hwnd#1) -> )" + Number(desktop_.progman),
         R"(FindWindowExA(hwnd#1, NULL, "SHELLDLL_DefView", "" => hwnd#2) -> )" + Number(desktop_.shellView),
         R"(FindWindowExA(hwnd#2, NULL, "SysListView32", NULL => hwnd#3) -> )" + Number(desktop_.iconView),
         "SendMessageTimeoutA(hwnd#3, WM_SETREDRAW, 0x0, 0x0, 0x2, 3000 => 0) -> 1",
         "Sleep(0) -> 0",
-        "SendMessageTimeoutA(hwnd#3, WM_NULL, 0x0, 0x0, 0x2, 3000 => 0) -> 1",
-        "GetWindowLongA(hwnd#3, GWL_STYLE) -> " + Number(otherBits | LVS_LIST),
-        "SetWindowLongA(hwnd#3, GWL_STYLE, " + simwin::Hex(static_cast<DWORD>(otherBits | LVS_ICON)) + ") -> " +
-            Number(otherBits | LVS_LIST),
-        "Sleep(0) -> 0",
-        "SendMessageTimeoutA(hwnd#3, WM_NULL, 0x0, 0x0, 0x2, 3000 => 0) -> 1",
-        "GetWindowLongA(hwnd#3, GWL_STYLE) -> " + Number(otherBits | LVS_ICON),
-        "SetWindowLongA(hwnd#3, GWL_STYLE, " + simwin::Hex(static_cast<DWORD>(otherBits | LVS_SMALLICON)) + ") -> " +
-            Number(otherBits | LVS_ICON),
-        "Sleep(0) -> 0",
-        "SendMessageTimeoutA(hwnd#3, WM_NULL, 0x0, 0x0, 0x2, 3000 => 0) -> 1",
-        "GetWindowLongA(hwnd#3, GWL_STYLE) -> " + Number(otherBits | LVS_SMALLICON),
-        "SetWindowLongA(hwnd#3, GWL_STYLE, " + simwin::Hex(static_cast<DWORD>(otherBits | LVS_ICON)) + ") -> " +
-            Number(otherBits | LVS_SMALLICON),
-        "Sleep(0) -> 0",
+    };
+    // Each view-type change: the view asked whether it answers, its style read and set, a yield.
+    for (const auto& [from, to] :
+         {std::pair{LVS_LIST, LVS_ICON}, {LVS_ICON, LVS_SMALLICON}, {LVS_SMALLICON, LVS_ICON}}) {
+        expected.push_back("SendMessageTimeoutA(hwnd#3, WM_NULL, 0x0, 0x0, 0x2, 3000 => 0) -> 1");
+        expected.push_back("GetWindowLongA(hwnd#3, GWL_STYLE) -> " + Number(otherBits | from));
+        expected.push_back("SetWindowLongA(hwnd#3, GWL_STYLE, " + simwin::Hex(static_cast<DWORD>(otherBits | to)) +
+                           ") -> " + Number(otherBits | from));
+        expected.push_back("Sleep(0) -> 0");
+    }
+    const std::vector<std::string> rest = {
         "SendMessageTimeoutA(hwnd#3, LVM_ARRANGE, 0x0, 0x0, 0x2, 3000 => 1) -> 1",
         "Sleep(0) -> 0",
         "SendMessageTimeoutA(hwnd#3, WM_SETREDRAW, 0x1, 0x0, 0x2, 3000 => 0) -> 1",
@@ -107,6 +103,7 @@ TEST_F(FollowUpRunTest, AFollowUpRunRelaysTheIconsClearsTheFlagDeletesTheShortcu
         "EndDialog(hwnd#4, 0) -> 1",
         R"(set Software\Korvani\optiv [Changed] REG_DWORD 4 -> 0)",
     };
+    expected.insert(expected.end(), rest.begin(), rest.end());
     EXPECT_EQ(expected, Steps());
 
     EXPECT_EQ(otherBits | LVS_ICON, IconView().style);

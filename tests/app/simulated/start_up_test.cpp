@@ -20,6 +20,14 @@ namespace {
 
 using simwin::machine;
 
+// A fresh simulated machine that reports this system version.
+void ResetToSystem(DWORD platform, DWORD major, DWORD minor) {
+    simwin::Reset();
+    machine().kernel.version.dwPlatformId = platform;
+    machine().kernel.version.dwMajorVersion = major;
+    machine().kernel.version.dwMinorVersion = minor;
+}
+
 class StartUpTest : public testing::Test {
 protected:
     void SetUp() override { simwin::Reset(); }
@@ -38,10 +46,7 @@ TEST_F(StartUpTest, TheProbeClassifiesWhatTheSystemReports) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
-        simwin::Reset();
-        machine().kernel.version.dwPlatformId = row.platform;
-        machine().kernel.version.dwMajorVersion = row.major;
-        machine().kernel.version.dwMinorVersion = row.minor;
+        ResetToSystem(row.platform, row.major, row.minor);
         const OsVersionProbe probe;
         EXPECT_EQ(row.kind, probe.kind());
         EXPECT_EQ(std::vector<std::string>{"GetVersionExA(OSVERSIONINFOA{size=148}) -> 1"}, machine().journal.Lines());
@@ -196,10 +201,7 @@ TEST_F(StartUpTest, EachRefusalEndsTheProgramWithItsOwnExitCode) {
     constexpr int kMainWindowsEnd = 7;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
-        simwin::Reset();
-        machine().kernel.version.dwPlatformId = row.platform;
-        machine().kernel.version.dwMajorVersion = row.major;
-        machine().kernel.version.dwMinorVersion = row.minor;
+        ResetToSystem(row.platform, row.major, row.minor);
         if (!row.queried) machine().faults.FailAll("GetVersionExA");
         std::unique_ptr<SingleInstanceGuard> first;
         if (row.anotherCopy) {
