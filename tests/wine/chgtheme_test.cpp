@@ -476,7 +476,7 @@ TEST_F(ChgthemeTest, ThemeLibraryIsLoadedFromTheSystemFolderOnlyNotFromBesideThe
 // What the user reads when the tool cannot do its part, in the run's language; the sizes as the main
 // dialog's buttons name them.
 TEST_F(ChgthemeTest, WithoutAConsoleEachRefusalAndFailureTellsTheUserInTheirLanguageWhatHappenedAndWhatToDo) {
-    const bool german = test_platform::UseLanguage("de");
+    const bool german = test_platform::German();
     const wchar_t* const kUnknownSystemEn =
         L"Optivue could not set the visual style to \"Large\u00a0Size\": Optivue changes the size of a visual style "
         L"only "

@@ -83,11 +83,6 @@ const Level kLevels[] = {
      .viewCy = 107},
 };
 
-bool German() {
-    const char* language = std::getenv("OPTIVUE_TEST_LANG");
-    return language && std::string(language) == "de";
-}
-
 // A row of the program's own string table, in the run's language.
 std::string ProgramRow(UINT row) {
     char text[512] = "";
