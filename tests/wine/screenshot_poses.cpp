@@ -1,15 +1,11 @@
-// app_driver.exe: the end-to-end tests of optivue.exe and its installer under Wine. Each run of
-// tests/wine/wine-run picks the language and the screen; the test filter picks the checks that belong to
-// that set-up, and the tests set the system version per start of a program.
-//   app_driver.exe --program=PATH [--setup=PATH] [--package=PATH --older-package=PATH --older-setup=PATH]
-//                  [GoogleTest options]
-// With --pose=main, about, confirm, notice or not-changed (and --version=NAME) it starts the program
-// instead, brings up the main dialog, the About box over it, the Large size's confirmation, the notice after
-// it or, without the style tool on Windows XP with a visual style, the box that says what did not change, writes
-// "ready" with the posed window's place on the screen (WxH+X+Y) and holds the pose until a line arrives on
-// its standard input; tests/wine/screenshots takes its pictures meanwhile. --pose=style-box starts the
-// visual-style tool beside the program with Large Size under Wine's own style, which lacks it, and poses
-// the tool's message box.
+// screenshot_poses.exe: optivue.exe posed under Wine for tests/wine/screenshots, which takes the pictures.
+//   screenshot_poses.exe --program=PATH --pose=main|about|confirm|notice|not-changed|style-box [--version=NAME]
+// It starts the program (with the system version NAME reported to it), brings up the main dialog, the About
+// box over it, the Large size's confirmation, the notice after it or, without the style tool on Windows XP
+// with a visual style, the box that says what did not change, writes "ready" with the posed window's place
+// on the screen (WxH+X+Y) and holds the pose until a line arrives on its standard input. style-box starts
+// the visual-style tool beside the program with Large Size under Wine's own style, which lacks it, and
+// poses the tool's message box.
 #include "res/resource_ids.h"
 #include "settings/visual_style.h"
 #include "tests/support/registry_keys.h"
@@ -20,19 +16,12 @@
 #include "tests/wine/driver/window_reading.h"
 #include "tests/wine/style_tool_start.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
 
 namespace {
-
-const char* Option(const char* argument, const char* name) {
-    const size_t length = std::strlen(name);
-    return std::strncmp(argument, name, length) == 0 ? argument + length : nullptr;
-}
 
 void Ready(HWND posed) {
     // Time for the last paint to reach the display.
@@ -145,19 +134,13 @@ int Pose(const std::string& pose, const std::string& version) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    e2e::ReadPathOptions(argc, argv);
-    std::string pose, version;
-    for (int i = 1; i < argc; ++i) {
-        if (const char* value = Option(argv[i], "--pose=")) pose = value;
-        if (const char* value = Option(argv[i], "--version=")) version = value;
-    }
-    if (e2e::ProgramPath().empty()) {
+    e2e::SetProgramPath(e2e::OptionValue(argc, argv, "--program="));
+    const std::string pose = e2e::OptionValue(argc, argv, "--pose=");
+    if (e2e::ProgramPath().empty() || pose.empty()) {
         std::fprintf(stderr,
-                     "usage: app_driver.exe --program=PATH [--pose=main|about|confirm|notice|not-changed|style-box "
-                     "[--version=NAME]] "
-                     "[GoogleTest options]\n");
+                     "usage: screenshot_poses.exe --program=PATH --pose=main|about|confirm|notice|not-changed|"
+                     "style-box [--version=NAME]\n");
         return 2;
     }
-    return pose.empty() ? RUN_ALL_TESTS() : Pose(pose, version);
+    return Pose(pose, e2e::OptionValue(argc, argv, "--version="));
 }

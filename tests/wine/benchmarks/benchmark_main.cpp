@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    e2e::ReadPathOptions(argc, argv);
+    e2e::SetProgramPath(e2e::OptionValue(argc, argv, "--program="));
     if (e2e::ProgramPath().empty()) {
         std::fprintf(stderr, "usage: app_benchmark.exe --program=PATH [GoogleTest options]\n");
         return 2;

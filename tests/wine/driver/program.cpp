@@ -15,10 +15,6 @@ namespace e2e {
 namespace {
 
 std::string g_programPath;
-std::string g_setupPath;
-std::string g_packagePath;
-std::string g_olderPackagePath;
-std::string g_olderSetupPath;
 
 constexpr const char* kAppDefaults = "Software\\Wine\\AppDefaults\\";
 
@@ -53,31 +49,15 @@ std::string WindowsPath(const std::string& path) {
     return windows;
 }
 
+std::string OptionValue(int argc, char** argv, const char* name) {
+    const size_t length = std::strlen(name);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], name, length) == 0) return argv[i] + length;
+    return "";
+}
+
 void SetProgramPath(const std::string& path) { g_programPath = WindowsPath(path); }
 const std::string& ProgramPath() { return g_programPath; }
-void SetSetupPath(const std::string& path) { g_setupPath = WindowsPath(path); }
-const std::string& SetupPath() { return g_setupPath; }
-void SetPackagePath(const std::string& path) { g_packagePath = WindowsPath(path); }
-const std::string& PackagePath() { return g_packagePath; }
-void SetOlderPackagePath(const std::string& path) { g_olderPackagePath = WindowsPath(path); }
-const std::string& OlderPackagePath() { return g_olderPackagePath; }
-void SetOlderSetupPath(const std::string& path) { g_olderSetupPath = WindowsPath(path); }
-const std::string& OlderSetupPath() { return g_olderSetupPath; }
-
-void ReadPathOptions(int argc, char** argv) {
-    const struct {
-        const char* name;
-        void (*set)(const std::string& path);
-    } options[] = {{"--program=", SetProgramPath},
-                   {"--setup=", SetSetupPath},
-                   {"--package=", SetPackagePath},
-                   {"--older-package=", SetOlderPackagePath},
-                   {"--older-setup=", SetOlderSetupPath}};
-    for (int i = 1; i < argc; ++i)
-        for (const auto& option : options)
-            if (std::strncmp(argv[i], option.name, std::strlen(option.name)) == 0)
-                option.set(argv[i] + std::strlen(option.name));
-}
 
 void UseVersion(const char* version, const std::string& programPath) {
     const std::string key = kAppDefaults + programPath.substr(programPath.find_last_of('\\') + 1);

@@ -1,6 +1,6 @@
-// The programs the end-to-end driver starts under Wine: optivue.exe and its installers, named on the
-// command line, each process started with the system version Wine reports to it, its windows waited for
-// and its end; and the user's Startup folder. What the driver reads of the windows is window_reading.h's,
+// The programs the end-to-end drivers start under Wine: optivue.exe, named on the command line, its
+// installers and the tools beside it, each process started with the system version Wine reports to it, its windows
+// waited for and its end; and the user's Startup folder. What the driver reads of the windows is window_reading.h's,
 // its input input.h's and its waits waits.h's.
 #pragma once
 
@@ -17,22 +17,12 @@ namespace e2e {
 // A Unix or a Windows path as Windows names it.
 std::string WindowsPath(const std::string& path);
 
-// The program under test and its installer, named on the driver's command line.
+// The value of the command-line option `name` (such as "--program="); empty when it is not given.
+std::string OptionValue(int argc, char** argv, const char* name);
+
+// The program under test, named on the driver's command line (--program=).
 void SetProgramPath(const std::string& path);
 const std::string& ProgramPath();  // as Windows names it
-void SetSetupPath(const std::string& path);
-const std::string& SetupPath();
-// The setup program of a lower version, for the upgrade and the refused downgrade.
-void SetOlderSetupPath(const std::string& path);
-const std::string& OlderSetupPath();
-// The Windows Installer package, and one of a lower version for the upgrade.
-void SetPackagePath(const std::string& path);
-const std::string& PackagePath();
-void SetOlderPackagePath(const std::string& path);
-const std::string& OlderPackagePath();
-// Sets the paths above from the command line's --program=, --setup=, --package=, --older-package= and
-// --older-setup=.
-void ReadPathOptions(int argc, char** argv);
 
 // The version Wine reports to the program at `programPath` alone ("win2k", "win98", ...); null: the run's
 // own.

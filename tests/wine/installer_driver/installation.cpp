@@ -1,4 +1,4 @@
-#include "tests/wine/driver/installation.h"
+#include "tests/wine/installer_driver/installation.h"
 
 #include "res/product.h"
 #include "res/resource_ids.h"
@@ -13,11 +13,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace e2e {
 namespace {
+
+std::string g_setupPath;
+std::string g_packagePath;
+std::string g_olderSetupPath;
+std::string g_olderPackagePath;
 
 std::string Folder(int csidl) {
     char path[MAX_PATH] = "";
@@ -43,9 +47,25 @@ std::string ImageOf(DWORD processId) {
 
 }  // namespace
 
-bool German() {
-    const char* language = std::getenv("OPTIVUE_TEST_LANG");
-    return language && std::string(language) == "de";
+const std::string& SetupPath() { return g_setupPath; }
+const std::string& PackagePath() { return g_packagePath; }
+const std::string& OlderSetupPath() { return g_olderSetupPath; }
+const std::string& OlderPackagePath() { return g_olderPackagePath; }
+
+bool ReadInstallerOptions(int argc, char** argv) {
+    const struct {
+        const char* name;
+        std::string* path;
+    } options[] = {{"--setup=", &g_setupPath},
+                   {"--package=", &g_packagePath},
+                   {"--older-setup=", &g_olderSetupPath},
+                   {"--older-package=", &g_olderPackagePath}};
+    bool complete = true;
+    for (const auto& option : options) {
+        *option.path = WindowsPath(OptionValue(argc, argv, option.name));
+        complete = complete && !option.path->empty();
+    }
+    return complete;
 }
 
 const std::string& InstallationFolder() {
