@@ -11,10 +11,10 @@
 #include "tests/support/registry_keys.h"
 #include "tests/support/test_platform.h"
 #include "tests/wine/driver/input.h"
+#include "tests/wine/driver/message_box.h"
 #include "tests/wine/driver/program.h"
 #include "tests/wine/driver/waits.h"
 #include "tests/wine/driver/window_reading.h"
-#include "tests/wine/style_tool_start.h"
 
 #include <cstdio>
 #include <cstring>
@@ -40,26 +40,18 @@ int PoseStyleToolBox() {
     test_platform::SavedUserSettings saved({kThemeManagerKey});
     test_platform::PutString(kThemeManagerKey, "ThemeActive", "1");
     test_platform::PutString(kThemeManagerKey, "SizeName", "NormalSize");
-    const std::string tool = e2e::ProgramPath().substr(0, e2e::ProgramPath().find_last_of('\\') + 1) + "chgtheme.exe";
-    PROCESS_INFORMATION process;
-    if (!style_tool_start::StartWithoutErrorOutput(tool, "LargeFonts", &process)) return 1;
+    const std::string toolPath =
+        e2e::ProgramPath().substr(0, e2e::ProgramPath().find_last_of('\\') + 1) + "chgtheme.exe";
+    e2e::Program tool(toolPath, "LargeFonts", e2e::StandardHandles::None);
+    if (!tool.Started()) return 1;
     HWND box = nullptr;
-    e2e::WaitUntil([&box, &process] {
-        for (HWND window = GetTopWindow(nullptr); window && !box; window = GetWindow(window, GW_HWNDNEXT)) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == process.dwProcessId && IsWindowVisible(window) && e2e::ClassName(window) == "#32770")
-                box = window;
-        }
-        return box != nullptr || WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0;
-    });
+    e2e::WaitUntil([&box, &tool] { return (box = e2e::MessageBoxUp(tool.Id())) != nullptr || tool.Ended(); });
     if (box) {
         e2e::Sync(box);
         Ready(box);
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        e2e::AnswerMessageBox(box);
     }
-    WaitForSingleObject(process.hProcess, e2e::kWaitMs);
-    CloseHandle(process.hProcess);
+    tool.WaitForExit();
     return box ? 0 : 1;
 }
 
@@ -119,7 +111,7 @@ int Pose(const std::string& pose, const std::string& version) {
     }
     Ready(posed);
     if (pose == "not-changed") {
-        PostMessageA(posed, WM_COMMAND, IDOK, 0);
+        e2e::AnswerMessageBox(posed);
         program.WaitForExit();
     }
     if (frozen) {

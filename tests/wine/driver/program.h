@@ -28,6 +28,14 @@ const std::string& ProgramPath();  // as Windows names it
 // own.
 void UseVersion(const char* version, const std::string& programPath = ProgramPath());
 
+// What a started program gets as its standard input, output and error output.
+enum class StandardHandles {
+    Inherited,  // whatever the driver's process passes on
+    None,       // each of them null, as optivue.exe starts the style tool: a refusal goes into a message box
+    Captured,   // output and error output into a pipe that ReadOutputToTheEnd reads; input the driver's own
+};
+
+// One started process, which ends with the object if it still runs: every driver starts its programs so.
 class Program {
 public:
     // Starts the program with `version` reported to it (null: the run's own).
@@ -35,6 +43,9 @@ public:
     // Starts another program, with its arguments; `held`: stopped before its first instruction until
     // Resume, so that several can be let go at the same moment.
     Program(const std::string& path, const std::string& arguments, const char* version = nullptr, bool held = false);
+    // Starts another program with its standard handles set so, and with the system version Wine's
+    // per-program setting for it says, which this leaves as it is.
+    Program(const std::string& path, const std::string& arguments, StandardHandles handles);
     void Resume();
     // Ends the process if it still runs.
     ~Program();
@@ -58,16 +69,22 @@ public:
     // The notice at the end of a size command: "Optivue" saying "Settings have changed.".
     HWND WaitForChangedNotice() const;
 
-    // Waits for the end of the process; false when it did not end. Records the visible top-level windows
-    // seen meanwhile.
-    bool WaitForExit(DWORD* exitCode = nullptr);
+    // Waits (up to `timeoutMs`) for the end of the process; false when it did not end. Records the visible
+    // top-level windows seen meanwhile.
+    bool WaitForExit(DWORD* exitCode = nullptr, DWORD timeoutMs = kWaitMs);
+    // With StandardHandles::Captured: all the program writes to its output and error output, read until
+    // the program ends (its few lines never fill the pipe).
+    std::string ReadOutputToTheEnd();
     const std::vector<std::string>& WindowsSeen() const { return windowsSeen_; }
 
     // The visible top-level windows of the process now, as "class \"title\"".
     std::vector<std::string> VisibleWindows() const;
 
 private:
+    void Start(const std::string& path, const std::string& arguments, bool held, StandardHandles handles);
+
     PROCESS_INFORMATION process_ = {};
+    HANDLE output_ = nullptr;  // the pipe's end this process reads, with StandardHandles::Captured
     std::vector<std::string> windowsSeen_;
 };
 

@@ -3,6 +3,7 @@
 #include "res/product.h"
 #include "res/resource_ids.h"
 #include "tests/wine/driver/input.h"
+#include "tests/wine/driver/message_box.h"
 #include "tests/wine/driver/program.h"
 #include "tests/wine/driver/waits.h"
 #include "tests/wine/driver/window_reading.h"
@@ -205,12 +206,12 @@ long RunToTheEnd(const std::string& path, const std::string& arguments, const ch
 }
 
 std::string ConfirmInstallerMessage(const Program& run) {
-    const HWND box = run.WaitForWindow([](HWND w) { return GetDlgItem(w, 0xFFFF) != nullptr; });
+    const HWND box = run.WaitForWindow(IsMessageBox);
     if (!box) {
         ADD_FAILURE() << "no message box; windows up: " << ::testing::PrintToString(run.VisibleWindows());
         return "";
     }
-    const std::string text = Text(GetDlgItem(box, 0xFFFF));
+    const std::string text = MessageText(box);
     if (!WaitForForeground(box)) {
         ADD_FAILURE() << "the message box never came to the front: " << text;
         return "";
