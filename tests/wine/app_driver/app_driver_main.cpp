@@ -4,16 +4,6 @@
 //   app_driver.exe --program=PATH [GoogleTest options]
 #include "tests/wine/driver/program.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-
 int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    e2e::SetProgramPath(e2e::OptionValue(argc, argv, "--program="));
-    if (e2e::ProgramPath().empty()) {
-        std::fprintf(stderr, "usage: app_driver.exe --program=PATH [GoogleTest options]\n");
-        return 2;
-    }
-    return RUN_ALL_TESTS();
+    return e2e::RunTestsOfProgram(argc, argv, "app_driver.exe --program=PATH [GoogleTest options]");
 }

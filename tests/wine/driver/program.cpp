@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace e2e {
@@ -59,6 +60,16 @@ std::string OptionValue(int argc, char** argv, const char* name) {
 
 void SetProgramPath(const std::string& path) { g_programPath = WindowsPath(path); }
 const std::string& ProgramPath() { return g_programPath; }
+
+int RunTestsOfProgram(int argc, char** argv, const char* usage) {
+    testing::InitGoogleTest(&argc, argv);
+    SetProgramPath(OptionValue(argc, argv, "--program="));
+    if (ProgramPath().empty()) {
+        std::fprintf(stderr, "usage: %s\n", usage);
+        return 2;
+    }
+    return RUN_ALL_TESTS();
+}
 
 void UseVersion(const char* version, const std::string& programPath) {
     const std::string key = kAppDefaults + programPath.substr(programPath.find_last_of('\\') + 1);

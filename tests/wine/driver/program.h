@@ -24,6 +24,10 @@ std::string OptionValue(int argc, char** argv, const char* name);
 void SetProgramPath(const std::string& path);
 const std::string& ProgramPath();  // as Windows names it
 
+// The whole of a main that is handed the program under test: takes GoogleTest's options and --program=,
+// and runs the tests; 2, with `usage` on the standard error output, where no program is named.
+int RunTestsOfProgram(int argc, char** argv, const char* usage);
+
 // The version Wine reports to the program at `programPath` alone ("win2k", "win98", ...); null: the run's
 // own.
 void UseVersion(const char* version, const std::string& programPath = ProgramPath());
