@@ -21,8 +21,13 @@ std::string ProgramFolder();
 // afresh (empty registry, English string table, empty journal).
 void ResetScratch();
 
-// Makes `lang` ("en" or "de") the string table's language. On a real system the language is the
-// process's (chosen by the test runner, which names it in OPTIVUE_TEST_LANG); false when that is another.
+// Whether the run's language is German: on a real system the process's language, which the test runner
+// chooses and names in OPTIVUE_TEST_LANG ("de"; English when it names none or another); on the simulated
+// platform the string table's.
+bool German();
+
+// Makes `lang` ("en" or "de") the string table's language. On a real system the language is the run's
+// (German() says which); false when that is another.
 bool UseLanguage(const std::string& lang);
 
 // Raw registry access for setting up and checking stored values, bypassing the code under test: key paths

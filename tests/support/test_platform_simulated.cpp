@@ -17,6 +17,8 @@ void ResetScratch() { simwin::Reset(); }
 
 void EnsureStoredColors() { simwin::StoreColorKey(); }
 
+bool German() { return simwin::machine().strings.Language() == simwin::StringTables::kGerman; }
+
 bool UseLanguage(const std::string& lang) {
     simwin::machine().strings.SetLanguage(lang == "de" ? simwin::StringTables::kGerman
                                                        : simwin::StringTables::kEnglish);

@@ -28,10 +28,12 @@ std::string ProgramFolder() {
 
 void ResetScratch() { SHDeleteKeyA(HKEY_CURRENT_USER, kScratchKey); }
 
-bool UseLanguage(const std::string& lang) {
-    const char* active = std::getenv("OPTIVUE_TEST_LANG");
-    return lang == (active && *active ? active : "en");
+bool German() {
+    const char* language = std::getenv("OPTIVUE_TEST_LANG");
+    return language && std::strcmp(language, "de") == 0;
 }
+
+bool UseLanguage(const std::string& lang) { return lang == (German() ? "de" : "en"); }
 
 // What a grid arrangement leaves: every item one spacing step right of or below the one before it.
 namespace {

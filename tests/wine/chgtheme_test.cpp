@@ -14,8 +14,10 @@
 #include "tests/support/registry_keys.h"
 #include "tests/support/system_theme_library.h"
 #include "tests/support/test_platform.h"
+#include "tests/wine/driver/message_box.h"
+#include "tests/wine/driver/program.h"
+#include "tests/wine/driver/window_reading.h"
 #include "tests/wine/style_tool_messages.h"
-#include "tests/wine/style_tool_start.h"
 
 #include <windows.h>
 
@@ -74,41 +76,14 @@ struct ProgramRun {
     std::string message;  // what it wrote to its standard error output
 };
 
-// Starts `commandLine` and waits for it to end; its standard error output is collected through a pipe.
-ProgramRun RunProgram(std::string commandLine) {
+// Starts the program and waits for it to end; its standard error output is collected through a pipe.
+ProgramRun RunProgram(const std::string& path, const std::string& arguments) {
     ProgramRun run;
-    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return run;
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup;
-    std::memset(&startup, 0, sizeof startup);
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    PROCESS_INFORMATION process;
-    const bool started =
-        CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process) != 0;
-    CloseHandle(writeEnd);
-    if (started) {
-        // The pipe ends when the program does; its few lines never fill the pipe.
-        char buffer[512];
-        DWORD got = 0;
-        while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) run.message.append(buffer, got);
-        if (WaitForSingleObject(process.hProcess, kRunTimeoutMs) != WAIT_OBJECT_0)
-            TerminateProcess(process.hProcess, 124);
-        GetExitCodeProcess(process.hProcess, &run.exitCode);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    CloseHandle(readEnd);
+    e2e::Program program(path, arguments, e2e::StandardHandles::Captured);
+    if (!program.Started()) return run;
+    run.message = program.ReadOutputToTheEnd();
+    program.WaitForExit(&run.exitCode, kRunTimeoutMs);
     return run;
-}
-
-ProgramRun RunTool(const std::string& tool, const std::string& arguments) {
-    return RunProgram("\"" + tool + "\"" + (arguments.empty() ? "" : " " + arguments));
 }
 
 // ---- The tool without a standard error output, as the program starts it ----
@@ -118,54 +93,23 @@ struct BoxedRun {
     std::wstring caption, text;  // of the message box
 };
 
-struct ProcessWindowSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK MatchDialogOfProcess(HWND window, LPARAM context) {
-    auto* search = reinterpret_cast<ProcessWindowSearch*>(context);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char className[16] = "";
-    GetClassNameA(window, className, sizeof className);
-    if (owner != search->processId || !IsWindowVisible(window) || std::strcmp(className, "#32770") != 0) return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-// A visible dialog window (a message box) of the process, or null.
-HWND DialogOf(DWORD processId) {
-    ProcessWindowSearch search = {processId, nullptr};
-    EnumWindows(MatchDialogOfProcess, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-std::wstring WindowText(HWND window) {
-    WCHAR text[4096] = L"";
-    GetWindowTextW(window, text, sizeof text / sizeof *text);
-    return text;
-}
-
 // Starts the tool with no standard handles at all and waits for its end; a message box it shows on the way
 // is read and answered with OK.
 BoxedRun RunToolWithoutErrorOutput(const std::string& arguments) {
     BoxedRun run;
-    PROCESS_INFORMATION process;
-    if (!style_tool_start::StartWithoutErrorOutput(ToolPath(), arguments, &process)) return run;
+    e2e::Program tool(ToolPath(), arguments, e2e::StandardHandles::None);
+    if (!tool.Started()) return run;
+    HWND box = nullptr;
     const DWORD started = GetTickCount();
-    while (WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT && GetTickCount() - started < kRunTimeoutMs) {
-        const HWND box = DialogOf(process.dwProcessId);
-        if (!box) continue;
+    while (WaitForSingleObject(tool.Handle(), 50) == WAIT_TIMEOUT && GetTickCount() - started < kRunTimeoutMs) {
+        if (!(box = e2e::MessageBoxUp(tool.Id()))) continue;
         run.boxShown = true;
-        run.caption = WindowText(box);
-        run.text = WindowText(GetDlgItem(box, 0xFFFF));
-        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+        run.caption = e2e::WideText(box);
+        run.text = e2e::WideMessageText(box);
+        e2e::AnswerMessageBox(box);
         break;
     }
-    if (WaitForSingleObject(process.hProcess, kRunTimeoutMs) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 124);
-    GetExitCodeProcess(process.hProcess, &run.exitCode);
-    CloseHandle(process.hProcess);
+    tool.WaitForExit(&run.exitCode, kRunTimeoutMs);
     return run;
 }
 
@@ -200,7 +144,7 @@ int ReportTheme() {
 ThemeSeen ThemeSeenAfresh() {
     ThemeSeen seen;
     test_platform::DeleteKeyTree(kReportKey);
-    if (RunProgram("\"" + ProgramFolder() + "chgtheme_tests.exe\" " + kReportArgument).exitCode != 0) return seen;
+    if (RunProgram(ProgramFolder() + "chgtheme_tests.exe", kReportArgument).exitCode != 0) return seen;
     seen.active = GetValue(kReportKey, "File").exists;
     seen.file = StoredText(kReportKey, "File").value_or("(missing)");
     seen.color = StoredText(kReportKey, "Color").value_or("(missing)");
@@ -422,7 +366,7 @@ TEST_F(ChgthemeTest, BadInputIsRefusedWithItsOwnExitCodeAndMessageAndChangesNoth
         ArrangeRun(c.system, &before);
         if (HasFatalFailure()) return;
 
-        const ProgramRun run = RunTool(ToolPath(), c.arguments);
+        const ProgramRun run = RunProgram(ToolPath(), c.arguments);
 
         UseVersion(nullptr);
         EXPECT_EQ(c.exitCode, run.exitCode);
@@ -455,7 +399,7 @@ TEST_F(ChgthemeTest, ThemeLibraryIsLoadedFromTheSystemFolderOnlyNotFromBesideThe
     {
         SCOPED_TRACE("planted beside the tool");
         test_platform::DeleteKeyTree(kLoadedKey);
-        const ProgramRun run = RunTool(tool, "LargeFonts");
+        const ProgramRun run = RunProgram(tool, "LargeFonts");
         EXPECT_EQ(0u, run.exitCode) << run.message;
         EXPECT_EQ("LargeFonts", StoredText(kThemeManagerKey, "SizeName").value_or("(missing)"));
         EXPECT_FALSE(GetValue(kLoadedKey, kLoadedFromValue).exists)
@@ -465,7 +409,7 @@ TEST_F(ChgthemeTest, ThemeLibraryIsLoadedFromTheSystemFolderOnlyNotFromBesideThe
         SCOPED_TRACE("in the system folder");
         test_platform::DeleteKeyTree(kLoadedKey);
         ASSERT_TRUE(UseThemeLibrary(planted.c_str()));
-        const ProgramRun run = RunTool(tool, "ExtraLargeFonts");
+        const ProgramRun run = RunProgram(tool, "ExtraLargeFonts");
         EXPECT_EQ(5u, run.exitCode) << run.message;
         EXPECT_EQ(0, lstrcmpiA((test_platform::SystemFolder() + "\\uxtheme.dll").c_str(),
                                StoredText(kLoadedKey, kLoadedFromValue).value_or("(missing)").c_str()))
@@ -476,7 +420,7 @@ TEST_F(ChgthemeTest, ThemeLibraryIsLoadedFromTheSystemFolderOnlyNotFromBesideThe
 // What the user reads when the tool cannot do its part, in the run's language; the sizes as the main
 // dialog's buttons name them.
 TEST_F(ChgthemeTest, WithoutAConsoleEachRefusalAndFailureTellsTheUserInTheirLanguageWhatHappenedAndWhatToDo) {
-    const bool german = test_platform::UseLanguage("de");
+    const bool german = test_platform::German();
     const wchar_t* const kUnknownSystemEn =
         L"Optivue could not set the visual style to \"Large\u00a0Size\": Optivue changes the size of a visual style "
         L"only "
@@ -590,7 +534,7 @@ TEST_F(ChgthemeTest, AStyleThatOffersTheSizeIsSwitchedLiveAndNoFollowUpRunIsAske
         SCOPED_TRACE(testing::Message() << c.size << " on " << (c.version ? c.version : "XP"));
         UseVersion(c.version);
 
-        const ProgramRun run = RunTool(ToolPath(), c.size);
+        const ProgramRun run = RunProgram(ToolPath(), c.size);
         UseVersion(nullptr);
 
         EXPECT_EQ(0u, run.exitCode) << run.message;
@@ -693,7 +637,7 @@ TEST_F(ChgthemeTest, WhereTheStyleCannotBeSwitchedLiveTheFollowUpRunIsAskedForWh
             }
         }
 
-        const ProgramRun run = RunTool(ToolPath(), "ExtraLargeFonts");
+        const ProgramRun run = RunProgram(ToolPath(), "ExtraLargeFonts");
 
         EXPECT_EQ(c.exitCode, run.exitCode) << run.message;
         EXPECT_EQ(c.message, run.message);
@@ -750,7 +694,7 @@ TEST_F(ChgthemeTest, TheUsersOwnColoursLiveAndStoredAreKeptWhateverColoursTheSwi
         ASSERT_TRUE(UseThemeLibrary(c.library ? c.library : kSystemLibrary));
         const std::string tool = ToolPath();
 
-        const ProgramRun run = RunTool(tool, c.size);
+        const ProgramRun run = RunProgram(tool, c.size);
 
         EXPECT_EQ(0u, run.exitCode) << run.message;
         // The stand-in's apply leaves the size to the system's library.

@@ -2,6 +2,7 @@
 
 #include "res/resource_ids.h"
 #include "tests/support/test_platform.h"
+#include "tests/wine/driver/message_box.h"
 #include "tests/wine/driver/waits.h"
 #include "tests/wine/driver/window_reading.h"
 
@@ -9,16 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace e2e {
 namespace {
 
 std::string g_programPath;
-std::string g_setupPath;
-std::string g_packagePath;
-std::string g_olderPackagePath;
-std::string g_olderSetupPath;
 
 constexpr const char* kAppDefaults = "Software\\Wine\\AppDefaults\\";
 
@@ -53,30 +51,24 @@ std::string WindowsPath(const std::string& path) {
     return windows;
 }
 
+std::string OptionValue(int argc, char** argv, const char* name) {
+    const size_t length = std::strlen(name);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], name, length) == 0) return argv[i] + length;
+    return "";
+}
+
 void SetProgramPath(const std::string& path) { g_programPath = WindowsPath(path); }
 const std::string& ProgramPath() { return g_programPath; }
-void SetSetupPath(const std::string& path) { g_setupPath = WindowsPath(path); }
-const std::string& SetupPath() { return g_setupPath; }
-void SetPackagePath(const std::string& path) { g_packagePath = WindowsPath(path); }
-const std::string& PackagePath() { return g_packagePath; }
-void SetOlderPackagePath(const std::string& path) { g_olderPackagePath = WindowsPath(path); }
-const std::string& OlderPackagePath() { return g_olderPackagePath; }
-void SetOlderSetupPath(const std::string& path) { g_olderSetupPath = WindowsPath(path); }
-const std::string& OlderSetupPath() { return g_olderSetupPath; }
 
-void ReadPathOptions(int argc, char** argv) {
-    const struct {
-        const char* name;
-        void (*set)(const std::string& path);
-    } options[] = {{"--program=", SetProgramPath},
-                   {"--setup=", SetSetupPath},
-                   {"--package=", SetPackagePath},
-                   {"--older-package=", SetOlderPackagePath},
-                   {"--older-setup=", SetOlderSetupPath}};
-    for (int i = 1; i < argc; ++i)
-        for (const auto& option : options)
-            if (std::strncmp(argv[i], option.name, std::strlen(option.name)) == 0)
-                option.set(argv[i] + std::strlen(option.name));
+int RunTestsOfProgram(int argc, char** argv, const char* usage) {
+    testing::InitGoogleTest(&argc, argv);
+    SetProgramPath(OptionValue(argc, argv, "--program="));
+    if (ProgramPath().empty()) {
+        std::fprintf(stderr, "usage: %s\n", usage);
+        return 2;
+    }
+    return RUN_ALL_TESTS();
 }
 
 void UseVersion(const char* version, const std::string& programPath) {
@@ -91,16 +83,45 @@ Program::Program(const char* version) : Program(g_programPath, "", version) {}
 
 Program::Program(const std::string& path, const std::string& arguments, const char* version, bool held) {
     UseVersion(version, path);
+    Start(path, arguments, held, StandardHandles::Inherited);
+}
+
+Program::Program(const std::string& path, const std::string& arguments, StandardHandles handles) {
+    Start(path, arguments, false, handles);
+}
+
+void Program::Start(const std::string& path, const std::string& arguments, bool held, StandardHandles handles) {
     std::string commandLine = "\"" + path + "\"" + (arguments.empty() ? "" : " " + arguments);
     STARTUPINFOA startup;
     std::memset(&startup, 0, sizeof startup);
     startup.cb = sizeof startup;
-    if (!CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, held ? CREATE_SUSPENDED : 0, nullptr,
-                        nullptr, &startup, &process_)) {
-        std::memset(&process_, 0, sizeof process_);
-        return;
+    HANDLE writeEnd = nullptr;
+    if (handles == StandardHandles::None) startup.dwFlags = STARTF_USESTDHANDLES;  // each of them null
+    if (handles == StandardHandles::Captured) {
+        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+        if (!CreatePipe(&output_, &writeEnd, &inherit, 0)) return;
+        SetHandleInformation(output_, HANDLE_FLAG_INHERIT, 0);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = writeEnd;
+        startup.hStdError = writeEnd;
     }
-    if (!held) Resume();
+    const BOOL inheritHandles = handles == StandardHandles::Captured;
+    if (!CreateProcessA(path.c_str(), &commandLine[0], nullptr, nullptr, inheritHandles, held ? CREATE_SUSPENDED : 0,
+                        nullptr, nullptr, &startup, &process_))
+        std::memset(&process_, 0, sizeof process_);
+    // Only the program holds the pipe's write end now: the pipe ends when the program does.
+    if (writeEnd) CloseHandle(writeEnd);
+    if (process_.hProcess && !held) Resume();
+}
+
+std::string Program::ReadOutputToTheEnd() {
+    std::string output;
+    if (!output_ || !process_.hProcess) return output;
+    char buffer[512];
+    DWORD got = 0;
+    while (ReadFile(output_, buffer, sizeof buffer, &got, nullptr) && got > 0) output.append(buffer, got);
+    return output;
 }
 
 void Program::Resume() {
@@ -112,6 +133,7 @@ void Program::Resume() {
 
 Program::~Program() {
     Resume();
+    if (output_) CloseHandle(output_);
     if (!process_.hProcess) return;
     if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) {
         TerminateProcess(process_.hProcess, 1);
@@ -144,9 +166,7 @@ HWND Program::WaitForMainDialog() const {
 }
 
 HWND Program::WaitForMessageBox() const {
-    return WaitForWindow([](HWND window) {
-        return ClassName(window) == "#32770" && Text(window) == "Optivue" && GetDlgItem(window, 0xFFFF) != nullptr;
-    });
+    return WaitForWindow([](HWND window) { return IsMessageBox(window) && Text(window) == "Optivue"; });
 }
 
 HWND Program::WaitForConfirmation() const {
@@ -165,9 +185,9 @@ HWND Program::WaitForChangedNotice() const {
     });
 }
 
-bool Program::WaitForExit(DWORD* exitCode) {
+bool Program::WaitForExit(DWORD* exitCode, DWORD timeoutMs) {
     if (!process_.hProcess) return false;
-    for (DWORD waited = 0; waited < kWaitMs; waited += kPollMs) {
+    for (DWORD waited = 0; waited < timeoutMs; waited += kPollMs) {
         for (const std::string& seen : VisibleWindows()) {
             bool known = false;
             for (const std::string& recorded : windowsSeen_) known = known || recorded == seen;

@@ -4,6 +4,7 @@
 #include "settings/size_aspects.h"
 #include "tests/fixtures/style_tool_double.h"
 #include "tests/wine/driver/input.h"
+#include "tests/wine/driver/message_box.h"
 #include "tests/wine/driver/waits.h"
 #include "tests/wine/driver/window_reading.h"
 
@@ -82,11 +83,6 @@ const Level kLevels[] = {
      .germanViewCx = 146,
      .viewCy = 107},
 };
-
-bool German() {
-    const char* language = std::getenv("OPTIVUE_TEST_LANG");
-    return language && std::string(language) == "de";
-}
 
 // A row of the program's own string table, in the run's language.
 std::string ProgramRow(UINT row) {
@@ -251,13 +247,13 @@ void ExpectNotChangedBoxAndEnd(Program& program, HWND dialog, const std::string&
     if (testing::Test::HasFatalFailure()) return;
     const HWND box = program.WaitForMessageBox();
     ASSERT_NE(nullptr, box) << ::testing::PrintToString(program.VisibleWindows());
-    EXPECT_EQ(text, e2e::Text(GetDlgItem(box, 0xFFFF)));
+    EXPECT_EQ(text, e2e::MessageText(box));
     // No notice beside it: the program's windows now hold no "Settings have changed.".
     for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
         DWORD owner = 0;
         GetWindowThreadProcessId(window, &owner);
         if (owner == program.Id()) {
-            EXPECT_NE("Settings have changed.", e2e::Text(GetDlgItem(window, 0xFFFF))) << "the notice is up";
+            EXPECT_NE("Settings have changed.", e2e::MessageText(window)) << "the notice is up";
         }
     }
     ASSERT_TRUE(e2e::WaitForForeground(box));

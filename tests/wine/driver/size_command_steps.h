@@ -74,7 +74,7 @@ struct Level {
 
 extern const Level kLevels[3];
 
-bool German();
+using test_platform::German;  // the run's language
 // A row of the program's own string table, in the run's language.
 std::string ProgramRow(UINT row);
 // Every value of the keys a size command changes, to compare before and after.

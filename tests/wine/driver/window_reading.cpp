@@ -14,6 +14,12 @@ std::string Text(HWND window) {
     return text;
 }
 
+std::wstring WideText(HWND window) {
+    WCHAR text[4096] = L"";
+    GetWindowTextW(window, text, sizeof text / sizeof *text);
+    return text;
+}
+
 std::string ClassName(HWND window) {
     char name[256] = "";
     GetClassNameA(window, name, sizeof name);

@@ -11,6 +11,7 @@
 namespace e2e {
 
 std::string Text(HWND window);
+std::wstring WideText(HWND window);  // as the system keeps it (UTF-16)
 std::string ClassName(HWND window);
 // The window's rectangle in the client coordinates of `parent`.
 RECT RectIn(HWND window, HWND parent);

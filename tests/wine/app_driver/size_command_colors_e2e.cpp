@@ -10,6 +10,7 @@
 #include "tests/support/style_tool.h"
 #include "tests/support/system_theme_library.h"
 #include "tests/support/test_platform.h"
+#include "tests/wine/driver/message_box.h"
 #include "tests/wine/driver/program.h"
 #include "tests/wine/driver/size_command_steps.h"
 #include "tests/wine/driver/waits.h"
@@ -195,23 +196,8 @@ TEST_F(SizeCommand, TheStyleToolKeepsTheUsersColoursWhenTheProgramIsEndedDuringI
               colors[theme_library_stand_in::kDisturbedColors[2].index]);
 }
 
-// A message box up now, titled "Optivue" with its message text (control 0xFFFF), of whichever program.
-HWND MessageBoxUp() {
-    for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT))
-        if (IsWindowVisible(window) && e2e::ClassName(window) == "#32770" && e2e::Text(window) == "Optivue" &&
-            GetDlgItem(window, 0xFFFF))
-            return window;
-    return nullptr;
-}
-
 std::string Lowered(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::wstring WideText(HWND window) {
-    WCHAR text[4096] = L"";
-    GetWindowTextW(window, text, sizeof text / sizeof *text);
     return text;
 }
 
@@ -257,7 +243,8 @@ TEST_F(SizeCommand, TheRealStyleToolTellsTheUserWhenTheStyleLacksTheSizeAndSwitc
             ASSERT_NE(nullptr, dialog);
             ConfirmAndFollowToTheEnd(program, dialog, kLevels[1], Variant::XpStyled, nullptr);
             if (HasFatalFailure()) return;
-            EXPECT_EQ(nullptr, MessageBoxUp()) << "a message box: " << e2e::Text(GetDlgItem(MessageBoxUp(), 0xFFFF));
+            EXPECT_EQ(nullptr, e2e::MessageBoxUp(0, "Optivue"))
+                << "a message box: " << e2e::MessageText(e2e::MessageBoxUp(0, "Optivue"));
             HANDLE toolProcess = StyleToolProcess();
             EXPECT_EQ(nullptr, toolProcess) << "the tool still runs";
             if (toolProcess) CloseHandle(toolProcess);
@@ -271,19 +258,18 @@ TEST_F(SizeCommand, TheRealStyleToolTellsTheUserWhenTheStyleLacksTheSizeAndSwitc
             EXPECT_NE(std::string::npos, told.find(ProgramRow(IDS_STYLE_LACKS_SIZE))) << told;
             ExpectNotChangedBoxAndEnd(program, dialog, told, [&] {
                 HWND box = nullptr;
-                ASSERT_TRUE(e2e::WaitUntil([&box] { return (box = MessageBoxUp()) != nullptr; }))
+                ASSERT_TRUE(e2e::WaitUntil([&box] { return (box = e2e::MessageBoxUp(0, "Optivue")) != nullptr; }))
                     << "the tool showed no message box";
                 HANDLE toolProcess = StyleToolProcess();
                 ASSERT_NE(nullptr, toolProcess);
                 DWORD owner = 0;
                 GetWindowThreadProcessId(box, &owner);
                 EXPECT_EQ(GetProcessId(toolProcess), owner) << "the first message box is not the tool's";
-                EXPECT_EQ(L"Optivue", WideText(box));
-                EXPECT_EQ(c.message, WideText(GetDlgItem(box, 0xFFFF)));
-                EXPECT_EQ(std::string::npos, Lowered(e2e::Text(GetDlgItem(box, 0xFFFF))).find("administrator"));
+                EXPECT_EQ(L"Optivue", e2e::WideText(box));
+                EXPECT_EQ(c.message, e2e::WideMessageText(box));
+                EXPECT_EQ(std::string::npos, Lowered(e2e::MessageText(box)).find("administrator"));
                 EXPECT_FALSE(program.Ended()) << "the program did not wait for the tool";
-                PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
-                             reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+                e2e::AnswerMessageBox(box);
                 EXPECT_TRUE(e2e::WaitForProcessEnd(toolProcess)) << "the tool still runs";
                 DWORD exitCode = 0xFFFFFFFF;
                 GetExitCodeProcess(toolProcess, &exitCode);

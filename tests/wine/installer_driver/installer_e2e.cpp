@@ -10,9 +10,9 @@
 #include "res/product.h"
 #include "tests/support/registry_keys.h"
 #include "tests/support/test_platform.h"
-#include "tests/wine/driver/installation.h"
 #include "tests/wine/driver/program.h"
 #include "tests/wine/driver/waits.h"
+#include "tests/wine/installer_driver/installation.h"
 
 #include <msi.h>
 #include <objbase.h>
@@ -28,7 +28,6 @@ namespace {
 
 using e2e::DeletedAtRestart;
 using e2e::FollowUpShortcut;
-using e2e::German;
 using e2e::MachineKeyExists;
 using e2e::MachineValue;
 using e2e::Msiexec;
@@ -37,6 +36,7 @@ using e2e::Program;
 using e2e::RunToTheEnd;
 using e2e::StartMenuEntry;
 using e2e::VersionString;
+using test_platform::German;
 using test_platform::GetValue;
 using test_platform::StoredValue;
 

@@ -2,6 +2,7 @@
 // fonts, the focus and the tab order for each picture set; the system menu's About box, the OK command,
 // the system commands and the three ways to close it.
 #include "res/resource_ids.h"
+#include "tests/support/test_platform.h"
 #include "tests/wine/driver/input.h"
 #include "tests/wine/driver/program.h"
 #include "tests/wine/driver/waits.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -39,10 +39,7 @@ const PictureSet kPictureSets[] = {
 };
 // clang-format on
 
-std::string RunLanguage() {
-    const char* language = std::getenv("OPTIVUE_TEST_LANG");
-    return language && *language ? language : "en";
-}
+std::string RunLanguage() { return test_platform::German() ? "de" : "en"; }
 
 std::string Describe(const RECT& r) {
     return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +

@@ -4,6 +4,7 @@
 #include "tests/support/registry_keys.h"
 #include "tests/support/test_platform.h"
 #include "tests/wine/driver/input.h"
+#include "tests/wine/driver/message_box.h"
 #include "tests/wine/driver/program.h"
 #include "tests/wine/driver/waits.h"
 #include "tests/wine/driver/window_reading.h"
@@ -28,7 +29,7 @@ void ExpectMessagesThenEnd(Program& program, const std::vector<const char*>& mes
         SCOPED_TRACE(message);
         const HWND box = program.WaitForMessageBox();
         ASSERT_NE(nullptr, box) << ::testing::PrintToString(program.VisibleWindows());
-        EXPECT_EQ(message, e2e::Text(GetDlgItem(box, 0xFFFF)));
+        EXPECT_EQ(message, e2e::MessageText(box));
         EXPECT_TRUE(IsWindowVisible(GetDlgItem(box, IDOK)));
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(box, IDCANCEL)));
         // The only window of the program on screen.

@@ -1,8 +1,9 @@
-#include "tests/wine/driver/installation.h"
+#include "tests/wine/installer_driver/installation.h"
 
 #include "res/product.h"
 #include "res/resource_ids.h"
 #include "tests/wine/driver/input.h"
+#include "tests/wine/driver/message_box.h"
 #include "tests/wine/driver/program.h"
 #include "tests/wine/driver/waits.h"
 #include "tests/wine/driver/window_reading.h"
@@ -13,11 +14,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace e2e {
 namespace {
+
+std::string g_setupPath;
+std::string g_packagePath;
+std::string g_olderSetupPath;
+std::string g_olderPackagePath;
 
 std::string Folder(int csidl) {
     char path[MAX_PATH] = "";
@@ -43,9 +48,25 @@ std::string ImageOf(DWORD processId) {
 
 }  // namespace
 
-bool German() {
-    const char* language = std::getenv("OPTIVUE_TEST_LANG");
-    return language && std::string(language) == "de";
+const std::string& SetupPath() { return g_setupPath; }
+const std::string& PackagePath() { return g_packagePath; }
+const std::string& OlderSetupPath() { return g_olderSetupPath; }
+const std::string& OlderPackagePath() { return g_olderPackagePath; }
+
+bool ReadInstallerOptions(int argc, char** argv) {
+    const struct {
+        const char* name;
+        std::string* path;
+    } options[] = {{"--setup=", &g_setupPath},
+                   {"--package=", &g_packagePath},
+                   {"--older-setup=", &g_olderSetupPath},
+                   {"--older-package=", &g_olderPackagePath}};
+    bool complete = true;
+    for (const auto& option : options) {
+        *option.path = WindowsPath(OptionValue(argc, argv, option.name));
+        complete = complete && !option.path->empty();
+    }
+    return complete;
 }
 
 const std::string& InstallationFolder() {
@@ -185,12 +206,12 @@ long RunToTheEnd(const std::string& path, const std::string& arguments, const ch
 }
 
 std::string ConfirmInstallerMessage(const Program& run) {
-    const HWND box = run.WaitForWindow([](HWND w) { return GetDlgItem(w, 0xFFFF) != nullptr; });
+    const HWND box = run.WaitForWindow(IsMessageBox);
     if (!box) {
         ADD_FAILURE() << "no message box; windows up: " << ::testing::PrintToString(run.VisibleWindows());
         return "";
     }
-    const std::string text = Text(GetDlgItem(box, 0xFFFF));
+    const std::string text = MessageText(box);
     if (!WaitForForeground(box)) {
         ADD_FAILURE() << "the message box never came to the front: " << text;
         return "";

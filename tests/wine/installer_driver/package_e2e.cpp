@@ -10,9 +10,9 @@
 #include "res/product.h"
 #include "tests/support/registry_keys.h"
 #include "tests/support/test_platform.h"
-#include "tests/wine/driver/installation.h"
 #include "tests/wine/driver/program.h"
 #include "tests/wine/driver/waits.h"
+#include "tests/wine/installer_driver/installation.h"
 
 #include <msi.h>
 #include <objbase.h>
@@ -279,7 +279,7 @@ TEST_P(MsiPackage, LeavesTheMachineAsAnAdministratorExpects) {
     e2e::Program run(program, arguments, c.system);
     ASSERT_TRUE(run.Started());
     if (c.english) {
-        EXPECT_EQ(e2e::German() ? c.german : c.english, e2e::ConfirmInstallerMessage(run));
+        EXPECT_EQ(test_platform::German() ? c.german : c.english, e2e::ConfirmInstallerMessage(run));
     }
     DWORD exitCode = 0;
     ASSERT_TRUE(run.WaitForExit(&exitCode)) << testing::PrintToString(run.WindowsSeen());
@@ -417,23 +417,24 @@ std::string Reason(Disturbance disturbance) {
     const std::string& folder = InstallationFolder();
     switch (disturbance) {
         case Disturbance::OlderProgramRunning:
-            return e2e::German() ? "Optivue wird gerade ausgef\xFChrt: optivue.exe im Ordner " + folder +
-                                       " ist in Gebrauch, vielleicht in der Sitzung eines anderen Benutzers."
-                                 : "Optivue is running: optivue.exe in the folder " + folder +
-                                       " is in use, perhaps in another user's session.";
+            return test_platform::German() ? "Optivue wird gerade ausgef\xFChrt: optivue.exe im Ordner " + folder +
+                                                 " ist in Gebrauch, vielleicht in der Sitzung eines anderen Benutzers."
+                                           : "Optivue is running: optivue.exe in the folder " + folder +
+                                                 " is in use, perhaps in another user's session.";
         case Disturbance::ForeignFile:
-            return e2e::German()
+            return test_platform::German()
                        ? "Der Ordner " + folder +
                              " ist bereits vorhanden und enth\xE4lt uxtheme.dll, das nicht von Optivue stammt."
                        : "The folder " + folder +
                              " is already there and holds uxtheme.dll, which Optivue did not put there.";
         case Disturbance::PendingInShortForm:
-            return e2e::German() ? "Eine Entfernung wartet auf den n\xE4"
-                                   "chsten Neustart von Windows, um Dateien im Ordner " +
-                                       folder + " zu l\xF6schen oder zu verschieben."
-                                 : "A removal waits for the next restart of Windows to delete or move files in the "
-                                   "folder " +
-                                       folder + ".";
+            return test_platform::German()
+                       ? "Eine Entfernung wartet auf den n\xE4"
+                         "chsten Neustart von Windows, um Dateien im Ordner " +
+                             folder + " zu l\xF6schen oder zu verschieben."
+                       : "A removal waits for the next restart of Windows to delete or move files in the "
+                         "folder " +
+                             folder + ".";
     }
     return "";
 }
@@ -504,11 +505,12 @@ TEST_P(InstallerUpgrade, FinishesOrLeavesTheOlderVersionWholeAndSaysWhich) {
     std::string message;
     EXPECT_EQ(c.exitCode, Upgrade(Package() ? "/qb" : "", &message));
     const std::string version = OPTIVUE_VERSION_TEXT;
-    const std::string outcome =
-        e2e::German() ? "Optivue " + version + " wurde nicht installiert, und nichts wurde ge\xE4ndert: Optivue " +
-                            OlderVersion() + " bleibt installiert."
-                      : "Optivue " + version + " was not installed, and nothing was changed: Optivue " +
-                            OlderVersion() + " stays installed.";
+    const std::string outcome = test_platform::German()
+                                    ? "Optivue " + version +
+                                          " wurde nicht installiert, und nichts wurde ge\xE4ndert: Optivue " +
+                                          OlderVersion() + " bleibt installiert."
+                                    : "Optivue " + version + " was not installed, and nothing was changed: Optivue " +
+                                          OlderVersion() + " stays installed.";
     EXPECT_EQ(0u, message.find(Reason(c.disturbance) + " " + outcome)) << message;
     ExpectOlderVersionWhole(older);
 

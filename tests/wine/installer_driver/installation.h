@@ -14,8 +14,15 @@
 
 namespace e2e {
 
-// The run's language is German (wine-run --lang de).
-bool German();
+// The setup program and the Windows Installer package under test, and a setup program and a package of a
+// lower version (for the upgrade and the refused downgrade), as Windows names them.
+const std::string& SetupPath();
+const std::string& PackagePath();
+const std::string& OlderSetupPath();
+const std::string& OlderPackagePath();
+// Sets them from the command line's --setup=, --package=, --older-setup= and --older-package=; false when
+// one of them is missing.
+bool ReadInstallerOptions(int argc, char** argv);
 
 const std::string& InstallationFolder();  // res/product.h's
 const std::string& MakerFolder();         // the folder that holds it

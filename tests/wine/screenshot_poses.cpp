@@ -1,27 +1,22 @@
-// app_driver.exe: the end-to-end tests of optivue.exe and its installer under Wine. Each run of
-// tests/wine/wine-run picks the language and the screen; the test filter picks the checks that belong to
-// that set-up, and the tests set the system version per start of a program.
-//   app_driver.exe --program=PATH [--setup=PATH] [--package=PATH --older-package=PATH --older-setup=PATH]
-//                  [GoogleTest options]
-// With --pose=main, about, confirm, notice or not-changed (and --version=NAME) it starts the program
-// instead, brings up the main dialog, the About box over it, the Large size's confirmation, the notice after
-// it or, without the style tool on Windows XP with a visual style, the box that says what did not change, writes
-// "ready" with the posed window's place on the screen (WxH+X+Y) and holds the pose until a line arrives on
-// its standard input; tests/wine/screenshots takes its pictures meanwhile. --pose=style-box starts the
-// visual-style tool beside the program with Large Size under Wine's own style, which lacks it, and poses
-// the tool's message box; --pose=lacks-size runs that command as the user does, with the real tool
+// screenshot_poses.exe: optivue.exe posed under Wine for tests/wine/screenshots, which takes the pictures.
+//   screenshot_poses.exe --program=PATH --pose=main|about|confirm|notice|not-changed|style-box|lacks-size
+//                        [--version=NAME]
+// It starts the program (with the system version NAME reported to it), brings up the main dialog, the About
+// box over it, the Large size's confirmation, the notice after it or, without the style tool on Windows XP
+// with a visual style, the box that says what did not change, writes "ready" with the posed window's place
+// on the screen (WxH+X+Y) and holds the pose until a line arrives on its standard input. style-box starts
+// the visual-style tool beside the program with Large Size under Wine's own style, which lacks it, and
+// poses the tool's message box; lacks-size runs that command as the user does, with the real tool
 // installed, answers the tool's box and poses the program's own box after it.
 #include "res/resource_ids.h"
 #include "settings/visual_style.h"
 #include "tests/support/registry_keys.h"
 #include "tests/support/test_platform.h"
 #include "tests/wine/driver/input.h"
+#include "tests/wine/driver/message_box.h"
 #include "tests/wine/driver/program.h"
 #include "tests/wine/driver/waits.h"
 #include "tests/wine/driver/window_reading.h"
-#include "tests/wine/style_tool_start.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
@@ -30,11 +25,6 @@
 #include <vector>
 
 namespace {
-
-const char* Option(const char* argument, const char* name) {
-    const size_t length = std::strlen(name);
-    return std::strncmp(argument, name, length) == 0 ? argument + length : nullptr;
-}
 
 void Ready(HWND posed) {
     // Time for the last paint to reach the display.
@@ -53,26 +43,18 @@ int PoseStyleToolBox() {
     test_platform::SavedUserSettings saved({kThemeManagerKey});
     test_platform::PutString(kThemeManagerKey, "ThemeActive", "1");
     test_platform::PutString(kThemeManagerKey, "SizeName", "NormalSize");
-    const std::string tool = e2e::ProgramPath().substr(0, e2e::ProgramPath().find_last_of('\\') + 1) + "chgtheme.exe";
-    PROCESS_INFORMATION process;
-    if (!style_tool_start::StartWithoutErrorOutput(tool, "LargeFonts", &process)) return 1;
+    const std::string toolPath =
+        e2e::ProgramPath().substr(0, e2e::ProgramPath().find_last_of('\\') + 1) + "chgtheme.exe";
+    e2e::Program tool(toolPath, "LargeFonts", e2e::StandardHandles::None);
+    if (!tool.Started()) return 1;
     HWND box = nullptr;
-    e2e::WaitUntil([&box, &process] {
-        for (HWND window = GetTopWindow(nullptr); window && !box; window = GetWindow(window, GW_HWNDNEXT)) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == process.dwProcessId && IsWindowVisible(window) && e2e::ClassName(window) == "#32770")
-                box = window;
-        }
-        return box != nullptr || WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0;
-    });
+    e2e::WaitUntil([&box, &tool] { return (box = e2e::MessageBoxUp(tool.Id())) != nullptr || tool.Ended(); });
     if (box) {
         e2e::Sync(box);
         Ready(box);
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        e2e::AnswerMessageBox(box);
     }
-    WaitForSingleObject(process.hProcess, e2e::kWaitMs);
-    CloseHandle(process.hProcess);
+    tool.WaitForExit();
     return box ? 0 : 1;
 }
 
@@ -132,17 +114,14 @@ int Pose(const std::string& pose, const std::string& version) {
             // First the tool's box, answered as the user does; then the program's own.
             HWND toolBox = nullptr;
             e2e::WaitUntil([&toolBox, &program] {
-                for (HWND window = GetTopWindow(nullptr); window && !toolBox; window = GetWindow(window, GW_HWNDNEXT)) {
-                    DWORD owner = 0;
-                    GetWindowThreadProcessId(window, &owner);
-                    if (owner != program.Id() && IsWindowVisible(window) && e2e::ClassName(window) == "#32770" &&
-                        e2e::Text(window) == "Optivue")
-                        toolBox = window;
-                }
+                toolBox = e2e::MessageBoxUp(0, "Optivue");
+                DWORD owner = 0;
+                if (toolBox) GetWindowThreadProcessId(toolBox, &owner);
+                if (owner == program.Id()) toolBox = nullptr;
                 return toolBox != nullptr;
             });
             if (!toolBox) return 1;
-            PostMessageA(toolBox, WM_COMMAND, IDOK, 0);
+            e2e::AnswerMessageBox(toolBox);
             posed = program.WaitForMessageBox();
             if (!posed) return 1;
             e2e::Sync(posed);
@@ -170,7 +149,7 @@ int Pose(const std::string& pose, const std::string& version) {
     }
     Ready(posed);
     if (pose == "not-changed" || pose == "lacks-size") {
-        PostMessageA(posed, WM_COMMAND, IDOK, 0);
+        e2e::AnswerMessageBox(posed);
         program.WaitForExit();
     }
     if (!installedTool.empty()) DeleteFileA(installedTool.c_str());
@@ -187,20 +166,13 @@ int Pose(const std::string& pose, const std::string& version) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    e2e::ReadPathOptions(argc, argv);
-    std::string pose, version;
-    for (int i = 1; i < argc; ++i) {
-        if (const char* value = Option(argv[i], "--pose=")) pose = value;
-        if (const char* value = Option(argv[i], "--version=")) version = value;
-    }
-    if (e2e::ProgramPath().empty()) {
-        std::fprintf(
-            stderr,
-            "usage: app_driver.exe --program=PATH [--pose=main|about|confirm|notice|not-changed|style-box|lacks-size "
-            "[--version=NAME]] "
-            "[GoogleTest options]\n");
+    e2e::SetProgramPath(e2e::OptionValue(argc, argv, "--program="));
+    const std::string pose = e2e::OptionValue(argc, argv, "--pose=");
+    if (e2e::ProgramPath().empty() || pose.empty()) {
+        std::fprintf(stderr,
+                     "usage: screenshot_poses.exe --program=PATH --pose=main|about|confirm|notice|not-changed|"
+                     "style-box|lacks-size [--version=NAME]\n");
         return 2;
     }
-    return pose.empty() ? RUN_ALL_TESTS() : Pose(pose, version);
+    return Pose(pose, e2e::OptionValue(argc, argv, "--version="));
 }
