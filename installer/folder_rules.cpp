@@ -160,24 +160,25 @@ const Texts kTexts[] = {
 const wchar_t kUnreadableEntry[] = L"In the folder %F, %E or its owner could not be read.";
 const wchar_t kUnreadableEntryGerman[] = L"Im Ordner %F konnte %E oder sein Besitzer nicht gelesen werden.";
 
+// What became of the installation: by language, by whether the folder's owner and permissions were set
+// before the refusal, and by whether an older version stays installed.
+const wchar_t* const kOutcomes[2][2][2] = {
+    {{L"%P was not installed, and nothing was changed.",
+      L"%P %N was not installed, and nothing was changed: %P %V stays installed."},
+     {L"%P was not installed: the folder now belongs to Administrators, and nothing in it was changed.",
+      L"%P %N was not installed: the folder now belongs to Administrators, nothing in it was changed, and %P %V "
+      L"stays installed."}},
+    {{L"%P wurde nicht installiert, und nichts wurde ge\u00e4ndert.",
+      L"%P %N wurde nicht installiert, und nichts wurde ge\u00e4ndert: %P %V bleibt installiert."},
+     {L"%P wurde nicht installiert: Der Ordner geh\u00f6rt jetzt den Administratoren, und in ihm wurde nichts "
+      L"ge\u00e4ndert.",
+      L"%P %N wurde nicht installiert: Der Ordner geh\u00f6rt jetzt den Administratoren, in ihm wurde nichts "
+      L"ge\u00e4ndert, und %P %V bleibt installiert."}},
+};
+
 const wchar_t* Outcome(const MessageFacts& facts) {
     const bool older = !facts.installedVersion.empty();
-    if (facts.german) {
-        if (facts.folderLocked)
-            return older ? L"%P %N wurde nicht installiert: Der Ordner geh\u00f6rt jetzt den Administratoren, in "
-                           L"ihm wurde nichts ge\u00e4ndert, und %P %V bleibt installiert."
-                         : L"%P wurde nicht installiert: Der Ordner geh\u00f6rt jetzt den Administratoren, und in "
-                           L"ihm wurde nichts ge\u00e4ndert.";
-        return older ? L"%P %N wurde nicht installiert, und nichts wurde ge\u00e4ndert: %P %V bleibt installiert."
-                     : L"%P wurde nicht installiert, und nichts wurde ge\u00e4ndert.";
-    }
-    if (facts.folderLocked)
-        return older ? L"%P %N was not installed: the folder now belongs to Administrators, nothing in it was "
-                       L"changed, and %P %V stays installed."
-                     : L"%P was not installed: the folder now belongs to Administrators, and nothing in it was "
-                       L"changed.";
-    return older ? L"%P %N was not installed, and nothing was changed: %P %V stays installed."
-                 : L"%P was not installed, and nothing was changed.";
+    return kOutcomes[facts.german][facts.folderLocked][older];
 }
 
 const wchar_t* Again(const MessageFacts& facts) {

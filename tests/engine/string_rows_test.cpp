@@ -51,6 +51,10 @@ std::string Confirmation(const char* size) {
 
 TEST_P(StringRowsTest, PlainRowsHoldTheirTextsInThisLanguage) {
     const bool de = German();
+    // Windows' standard scheme names, which the pointer and appearance schemes share.
+    const std::string standard = de ? "Windows-Standard" : "Windows Standard";
+    const std::string large = de ? "Windows-Standard (gro\xDF)" : "Windows Standard (large)";
+    const std::string extraLarge = de ? "Windows-Standard (extragro\xDF)" : "Windows Standard (extra large)";
     struct Row {
         UINT id;
         std::string text;
@@ -59,15 +63,15 @@ TEST_P(StringRowsTest, PlainRowsHoldTheirTextsInThisLanguage) {
         {IDS_ABOUT_ENTRY, "About Optivue..."},
         {IDS_UNSUPPORTED_SYSTEM, "This application requires Windows 2000/Xp or later."},
         {IDS_SCREEN_TOO_SMALL, "Set Display setting over 1024*768 pixel."},
-        {IDS_POINTER_SCHEME_LARGE, de ? "Windows-Standard (gro\xDF)" : "Windows Standard (large)"},
-        {IDS_POINTER_SCHEME_EXTRA_LARGE, de ? "Windows-Standard (extragro\xDF)" : "Windows Standard (extra large)"},
+        {IDS_POINTER_SCHEME_LARGE, large},
+        {IDS_POINTER_SCHEME_EXTRA_LARGE, extraLarge},
         {IDS_POINTER_SCHEME_NORMAL, de ? "Windows-Standard" : "Windows Default"},
-        {IDS_XP_SCHEME_NORMAL, de ? "Windows-Standard" : "Windows Standard"},
-        {IDS_XP_SCHEME_LARGE, de ? "Windows-Standard (gro\xDF)" : "Windows Standard (large)"},
-        {IDS_XP_SCHEME_EXTRA_LARGE, de ? "Windows-Standard (extragro\xDF)" : "Windows Standard (extra large)"},
-        {IDS_W2K_SCHEME_NORMAL, de ? "Windows-Standard" : "Windows Standard"},
-        {IDS_W2K_SCHEME_LARGE, de ? "Windows-Standard (gro\xDF)" : "Windows Standard (large)"},
-        {IDS_W2K_SCHEME_EXTRA_LARGE, de ? "Windows-Standard (extragro\xDF)" : "Windows Standard (extra large)"},
+        {IDS_XP_SCHEME_NORMAL, standard},
+        {IDS_XP_SCHEME_LARGE, large},
+        {IDS_XP_SCHEME_EXTRA_LARGE, extraLarge},
+        {IDS_W2K_SCHEME_NORMAL, standard},
+        {IDS_W2K_SCHEME_LARGE, large},
+        {IDS_W2K_SCHEME_EXTRA_LARGE, extraLarge},
         {IDS_CONFIRM_NORMAL_SIZE, Confirmation("normal")},
         {IDS_CONFIRM_LARGE_SIZE, Confirmation("large")},
         {IDS_CONFIRM_EXTRA_LARGE_SIZE, Confirmation("extra large")},

@@ -101,27 +101,22 @@ int Pose(const std::string& pose, const std::string& version) {
         if (!confirm) return 1;
         e2e::Sync(confirm);
         posed = confirm;
-        if (pose == "not-changed") {
+        if (pose == "not-changed" || pose == "lacks-size") {
             if (!e2e::WaitForForeground(confirm)) return 1;
             e2e::ClickOn(GetDlgItem(confirm, IDOK));
-            posed = program.WaitForMessageBox();
-            if (!posed) return 1;
-            e2e::Sync(posed);
-        }
-        if (pose == "lacks-size") {
-            if (!e2e::WaitForForeground(confirm)) return 1;
-            e2e::ClickOn(GetDlgItem(confirm, IDOK));
-            // First the tool's box, answered as the user does; then the program's own.
-            HWND toolBox = nullptr;
-            e2e::WaitUntil([&toolBox, &program] {
-                toolBox = e2e::MessageBoxUp(0, "Optivue");
-                DWORD owner = 0;
-                if (toolBox) GetWindowThreadProcessId(toolBox, &owner);
-                if (owner == program.Id()) toolBox = nullptr;
-                return toolBox != nullptr;
-            });
-            if (!toolBox) return 1;
-            e2e::AnswerMessageBox(toolBox);
+            if (pose == "lacks-size") {
+                // First the tool's box, answered as the user does; then the program's own.
+                HWND toolBox = nullptr;
+                e2e::WaitUntil([&toolBox, &program] {
+                    toolBox = e2e::MessageBoxUp(0, "Optivue");
+                    DWORD owner = 0;
+                    if (toolBox) GetWindowThreadProcessId(toolBox, &owner);
+                    if (owner == program.Id()) toolBox = nullptr;
+                    return toolBox != nullptr;
+                });
+                if (!toolBox) return 1;
+                e2e::AnswerMessageBox(toolBox);
+            }
             posed = program.WaitForMessageBox();
             if (!posed) return 1;
             e2e::Sync(posed);

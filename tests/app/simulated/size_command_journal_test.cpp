@@ -540,6 +540,20 @@ TEST_F(SizeCommandTest, OnlyACommandThatChangedEverythingSaysSettingsHaveChanged
     }
 }
 
+// The box's head when the visual style's size alone did not change, in each language.
+#define STYLE_SIZE_NOT_CHANGED_EN                                            \
+    "Optivue could not change all of the settings for this size.\n\n"        \
+    "These have changed:\n    \x95 Desktop icons\n    \x95 Mouse pointers\n" \
+    "    \x95 Text size in Internet Explorer and Outlook Express\n\n"        \
+    "These have not changed:\n    \x95 Size of the visual style (windows, menus and their text)\n\n"
+#define STYLE_SIZE_NOT_CHANGED_DE                                         \
+    "Optivue konnte nicht alle Einstellungen f\xfcr diese Gr\xf6\xdf"     \
+    "e \xe4ndern.\n\n"                                                    \
+    "Ge\xe4ndert wurden:\n    \x95 Desktopsymbole\n    \x95 Mauszeiger\n" \
+    "    \x95 Schriftgrad in Internet Explorer und Outlook Express\n\n"   \
+    "Nicht ge\xe4ndert wurden:\n    \x95 Gr\xf6\xdf"                      \
+    "e des visuellen Stils (Fenster, Men\xfcs und ihre Schrift)\n\n"
+
 // The box's text in each language: what changed, what did not, in the names the user knows and in the
 // order the box lists them, then what to do.
 TEST_F(SizeCommandTest, TheBoxSaysWhatChangedWhatDidNotAndWhatToDo) {
@@ -553,18 +567,10 @@ TEST_F(SizeCommandTest, TheBoxSaysWhatChangedWhatDidNotAndWhatToDo) {
         {"the style's size, its tool missing",
          SizeVariant::XpStyled,
          {kStyleSizeAspect, true},
-         "Optivue could not change all of the settings for this size.\n\n"
-         "These have changed:\n    \x95 Desktop icons\n    \x95 Mouse pointers\n"
-         "    \x95 Text size in Internet Explorer and Outlook Express\n\n"
-         "These have not changed:\n    \x95 Size of the visual style (windows, menus and their text)\n\n"
+         STYLE_SIZE_NOT_CHANGED_EN
          "A part of Optivue that changes the size of the visual style is missing. Please install Optivue again, then "
          "choose the size once more.",
-         "Optivue konnte nicht alle Einstellungen f\xfcr diese Gr\xf6\xdf"
-         "e \xe4ndern.\n\n"
-         "Ge\xe4ndert wurden:\n    \x95 Desktopsymbole\n    \x95 Mauszeiger\n"
-         "    \x95 Schriftgrad in Internet Explorer und Outlook Express\n\n"
-         "Nicht ge\xe4ndert wurden:\n    \x95 Gr\xf6\xdf"
-         "e des visuellen Stils (Fenster, Men\xfcs und ihre Schrift)\n\n"
+         STYLE_SIZE_NOT_CHANGED_DE
          "Ein Teil von Optivue, der die Gr\xf6\xdf"
          "e des visuellen Stils \xe4ndert, fehlt. Bitte installieren Sie Optivue erneut und w\xe4hlen Sie dann die "
          "Gr\xf6\xdf"
@@ -572,27 +578,18 @@ TEST_F(SizeCommandTest, TheBoxSaysWhatChangedWhatDidNotAndWhatToDo) {
         {"the style's size, the style lacking it",
          SizeVariant::XpStyled,
          {kStyleSizeAspect, false, true},
-         "Optivue could not change all of the settings for this size.\n\n"
-         "These have changed:\n    \x95 Desktop icons\n    \x95 Mouse pointers\n"
-         "    \x95 Text size in Internet Explorer and Outlook Express\n\n"
-         "These have not changed:\n    \x95 Size of the visual style (windows, menus and their text)\n\n"
+         STYLE_SIZE_NOT_CHANGED_EN
          "The active visual style does not offer this size. The Windows Classic style, or a visual style with large "
          "sizes, gets every size. Choose one (Display Properties, Appearance tab), then start Optivue again and choose "
          "the size once more.",
-         "Optivue konnte nicht alle Einstellungen f\xfcr diese Gr\xf6\xdf"
-         "e \xe4ndern.\n\n"
-         "Ge\xe4ndert wurden:\n    \x95 Desktopsymbole\n    \x95 Mauszeiger\n"
-         "    \x95 Schriftgrad in Internet Explorer und Outlook Express\n\n"
-         "Nicht ge\xe4ndert wurden:\n    \x95 Gr\xf6\xdf"
-         "e des visuellen Stils (Fenster, Men\xfcs und ihre Schrift)\n\n"
-         "Der aktive visuelle Stil bietet diese Gr\xf6\xdf"
-         "e nicht. Mit dem klassischen Windows-Stil oder einem visuellen Stil mit gro\xdf"
-         "en Gr\xf6\xdf"
-         "en erhalten Sie jede Gr\xf6\xdf"
-         "e. W\xe4hlen Sie einen davon (Eigenschaften von Anzeige, Registerkarte \x84"
-         "Darstellung\x93), starten Sie "
-         "dann Optivue erneut und w\xe4hlen Sie die Gr\xf6\xdf"
-         "e noch einmal."},
+         STYLE_SIZE_NOT_CHANGED_DE "Der aktive visuelle Stil bietet diese Gr\xf6\xdf"
+                                   "e nicht. Mit dem klassischen Windows-Stil oder einem visuellen Stil mit gro\xdf"
+                                   "en Gr\xf6\xdf"
+                                   "en erhalten Sie jede Gr\xf6\xdf"
+                                   "e. W\xe4hlen Sie einen davon (Eigenschaften von Anzeige, Registerkarte \x84"
+                                   "Darstellung\x93), starten Sie "
+                                   "dann Optivue erneut und w\xe4hlen Sie die Gr\xf6\xdf"
+                                   "e noch einmal."},
         {"everything changed, the colours not kept",
          SizeVariant::XpStyled,
          {0, false, false, true},
