@@ -32,7 +32,16 @@ std::vector<std::wstring> Components(const std::wstring& path) {
     return parts;
 }
 
-bool NamesFolder(const std::wstring& name, const std::vector<PathComponent>& folder) {
+namespace {
+
+// How many leading components of `name` (a name of PendingFileRenameOperations, with the "!" of a replacement
+// and an NT prefix taken off) match the folder's long or short ones, and how many it has.
+struct Match {
+    std::size_t matching = 0;
+    std::size_t components = 0;
+};
+
+Match MatchFolder(const std::wstring& name, const std::vector<PathComponent>& folder) {
     std::wstring path = name;
     if (!path.empty() && path[0] == L'!') path.erase(0, 1);
     for (const wchar_t* prefix : {L"\\??\\", L"\\DosDevices\\", L"\\GLOBAL??\\"}) {
@@ -42,24 +51,56 @@ bool NamesFolder(const std::wstring& name, const std::vector<PathComponent>& fol
         }
     }
     const std::vector<std::wstring> parts = Components(path);
-    if (folder.empty() || parts.size() < folder.size()) return false;
-    for (std::size_t i = 0; i < folder.size(); ++i) {
-        const bool same = SameName(parts[i], folder[i].longName) ||
-                          (!folder[i].shortName.empty() && SameName(parts[i], folder[i].shortName));
-        if (!same) return false;
+    Match match;
+    match.components = parts.size();
+    while (match.matching < parts.size() && match.matching < folder.size()) {
+        const PathComponent& component = folder[match.matching];
+        const std::wstring& part = parts[match.matching];
+        if (!SameName(part, component.longName) &&
+            (component.shortName.empty() || !SameName(part, component.shortName)))
+            break;
+        ++match.matching;
     }
-    return true;
+    return match;
 }
 
-bool ListNamesFolder(const wchar_t* list, std::size_t count, const std::vector<PathComponent>& folder) {
+}  // namespace
+
+bool NamesFolder(const std::wstring& name, const std::vector<PathComponent>& folder) {
+    const Match match = MatchFolder(name, folder);
+    return !folder.empty() && match.matching == folder.size();
+}
+
+bool NamesFolderAbove(const std::wstring& name, const std::vector<PathComponent>& folder) {
+    const Match match = MatchFolder(name, folder);
+    // Two components at least: a drive is not moved.
+    return match.components >= 2 && match.components < folder.size() && match.matching == match.components;
+}
+
+bool ListTouchesFolder(const wchar_t* list, std::size_t count, const std::vector<PathComponent>& folder) {
+    // The names in order, empty ones too: they are the destinations of deletions. A name that is only an
+    // empty source (the list's closing NUL) ends the pairs.
+    std::vector<std::wstring> names;
     std::size_t start = 0;
     while (start < count) {
         std::size_t end = start;
         while (end < count && list[end] != L'\0') ++end;
-        if (end > start && NamesFolder(std::wstring(list + start, end - start), folder)) return true;
+        names.emplace_back(list + start, end - start);
         start = end + 1;
     }
+    for (std::size_t i = 0; i < names.size(); i += 2) {
+        const std::wstring& source = names[i];
+        const std::wstring destination = i + 1 < names.size() ? names[i + 1] : L"";
+        if (source.empty()) continue;
+        if (NamesFolder(source, folder) || (!destination.empty() && NamesFolder(destination, folder))) return true;
+        if (!destination.empty() && NamesFolderAbove(source, folder)) return true;
+    }
     return false;
+}
+
+ExistingFolder ForExistingFolder(bool registered, bool empty) {
+    if (registered) return ExistingFolder::Adopt;
+    return empty ? ExistingFolder::Replace : ExistingFolder::Refuse;
 }
 
 DriveRule ForDrives(bool folderDriveKeepsPermissions, bool systemDriveKeepsPermissions) {
@@ -83,6 +124,8 @@ int SetupExitCode(Refusal refusal) {
             return 8;
         case Refusal::ProgramRunning:
             return 9;
+        case Refusal::AnotherInstallation:
+            return 10;
         default:
             return 7;
     }
@@ -149,6 +192,44 @@ const Texts kTexts[] = {
      L"aber schon: Jeder Benutzer k\u00f6nnte die Dateien von %P in %F \u00e4ndern, die dann auch Administratoren "
      L"ausf\u00fchren.",
      L"Wandeln Sie das Laufwerk in NTFS um (convert %D /fs:ntfs), dann %R."},
+    {Refusal::MadeByOthers,
+     L"The folder %F is already there, and no installation of %P made it: whoever made it may still be able to "
+     L"change it, whatever its owner and permissions are now.",
+     L"Delete the folder once every other user has logged off (or after a restart of Windows), then %R: it then "
+     L"creates the folder anew.",
+     L"Der Ordner %F ist bereits vorhanden und wurde nicht bei einer Installation von %P angelegt: Wer ihn "
+     L"angelegt hat, kann ihn vielleicht weiterhin \u00e4ndern, gleich welchen Besitzer und welche Berechtigungen "
+     L"er jetzt hat.",
+     L"L\u00f6schen Sie den Ordner, sobald alle anderen Benutzer abgemeldet sind (oder nach einem Neustart von "
+     L"Windows), dann %R: Dabei wird der Ordner neu angelegt."},
+    {Refusal::NotReplaced,
+     L"The folder %F was already there, empty, and no installation of %P made it. It could not be replaced by a "
+     L"new one: a program holds it open (perhaps in another user's session), and it goes away only when that "
+     L"program ends.",
+     L"Restart Windows (or log every other user off), then %R.",
+     L"Der Ordner %F war bereits vorhanden, leer und nicht bei einer Installation von %P angelegt. Er konnte "
+     L"nicht durch einen neuen ersetzt werden: Ein Programm h\u00e4lt ihn ge\u00f6ffnet (vielleicht in der Sitzung "
+     L"eines anderen Benutzers), und er verschwindet erst, wenn dieses Programm endet.",
+     L"Starten Sie Windows neu (oder melden Sie alle anderen Benutzer ab), dann %R."},
+    {Refusal::NotAFolder, L"%F is a file, not a folder.",
+     L"Look at the file and delete it or move it elsewhere, then %R.", L"%F ist eine Datei, kein Ordner.",
+     L"Sehen Sie sich die Datei an und l\u00f6schen oder verschieben Sie sie, dann %R."},
+    {Refusal::RollbackDisabled,
+     L"Windows Installer's rollback is turned off on this computer (the policy DisableRollback or the property "
+     L"DISABLEROLLBACK): had the upgrade failed after the removal of %P %V, nothing could have brought %P %V "
+     L"back.",
+     L"Turn rollback on again, or remove %P %V under Add or Remove Programs first, then %R.",
+     L"Die R\u00fccksetzung (Rollback) von Windows Installer ist auf diesem Computer ausgeschaltet (Richtlinie "
+     L"DisableRollback oder Eigenschaft DISABLEROLLBACK): Schl\u00fcge das Upgrade nach dem Entfernen von %P %V "
+     L"fehl, k\u00f6nnte nichts %P %V wiederherstellen.",
+     L"Schalten Sie die R\u00fccksetzung wieder ein, oder entfernen Sie %P %V zuerst unter Software, dann %R."},
+    {Refusal::AnotherInstallation,
+     L"Another installation or removal of %P is running on this computer, or Windows Installer is installing "
+     L"another program.",
+     L"Wait until it has finished, then %R.",
+     L"Auf diesem Computer l\u00e4uft bereits eine andere Installation oder Entfernung von %P, oder Windows "
+     L"Installer installiert gerade ein anderes Programm.",
+     L"Warten Sie, bis sie beendet ist, dann %R."},
     {Refusal::ProgramRunning, L"%P is running: %E in the folder %F is in use, perhaps in another user's session.",
      L"Close %P in every session (or log the other users off), then %R.",
      L"%P wird gerade ausgef\u00fchrt: %E im Ordner %F ist in Gebrauch, vielleicht in der Sitzung eines anderen "

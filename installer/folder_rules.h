@@ -27,9 +27,17 @@ std::vector<std::wstring> Components(const std::wstring& path);
 // components are compared one by one, case-insensitively, with the folder's long or short ones.
 bool NamesFolder(const std::wstring& name, const std::vector<PathComponent>& folder);
 
-// True when any name of the list (the value's data: names, each ending in a NUL, as `count` UTF-16 units,
-// which need not end in a NUL) is the folder or in it.
-bool ListNamesFolder(const wchar_t* list, std::size_t count, const std::vector<PathComponent>& folder);
+// True when `name` is a folder above the installation folder that may be moved (C:\Program Files or the
+// maker's folder, not the drive), in the spellings NamesFolder takes.
+bool NamesFolderAbove(const std::wstring& name, const std::vector<PathComponent>& folder);
+
+// True when a pair of the list touches the folder. The list is the value's data: pairs of names, a source
+// and its destination (empty: the source is deleted), each ending in a NUL, as `count` UTF-16 units, which
+// need not end in a NUL. A pair touches the folder where either name is the folder or in it, or where its
+// source is a folder above it that is moved (the restart would carry the installation away with it). A
+// folder above that is only deleted does not count: its deletion fails at the restart while it holds the
+// installation, and an uninstaller schedules one for the maker's folder.
+bool ListTouchesFolder(const wchar_t* list, std::size_t count, const std::vector<PathComponent>& folder);
 
 // --- Drives ----------------------------------------------------------------------------------------------
 
@@ -39,6 +47,19 @@ enum class DriveRule {
     NoPermissions,     // neither keeps any (the system itself is unprotected): only names and links count
 };
 DriveRule ForDrives(bool folderDriveKeepsPermissions, bool systemDriveKeepsPermissions);
+
+// --- The installation folder where it is there before the installation -----------------------------------
+
+// A handle keeps the rights it was opened with: whoever made a folder may have kept one open with the right
+// to change its permissions, and no owner or permissions set later take that back. So only the folder that
+// an installation of Optivue made is used as it is.
+enum class ExistingFolder {
+    Adopt,    // the registered installation's own (an upgrade, a repeat, a repair): locked, then looked at
+    Replace,  // empty, and no registered installation's: removed and created anew (a new folder has no
+              // earlier handles; a removal that a held handle blocks or delays is the refusal)
+    Refuse,   // holds something, and no registered installation's
+};
+ExistingFolder ForExistingFolder(bool registered, bool empty);
 
 // --- Entries of the installation folder ------------------------------------------------------------------
 
@@ -59,9 +80,15 @@ enum class Refusal {
     PendingUnreadable,        // the list of those removals could not be read whole
     DriveWithoutPermissions,  // the folder's drive keeps no permissions, the system drive does
     ProgramRunning,           // an installed file (`entry`) is in use
+    MadeByOthers,             // the installation folder was there, not the registered installation's, and not empty
+    NotReplaced,              // that folder was empty, but could not be removed and created anew
+    NotAFolder,               // a file stands where a folder should be
+    RollbackDisabled,         // an upgrade by the package while Windows Installer's rollback is turned off
+    AnotherInstallation,      // another installation or removal runs
 };
 
-// The setup program's exit code for a refusal (0 for None).
+// The setup program's exit code for a refusal (0 for None): 7 for the folders, 8 for the removals at the
+// restart, 9 for a program in use, 10 for another installation.
 int SetupExitCode(Refusal refusal);
 
 enum class Installer { SetupProgram, Package };

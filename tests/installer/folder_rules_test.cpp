@@ -61,9 +61,12 @@ std::wstring List(const std::vector<std::wstring>& names) {
     return list;
 }
 
-TEST(PendingRemovals, EachNameOfTheListCountsAlsoWithoutItsClosingNul) {
+TEST(PendingRemovals, EachPairOfTheListCountsAlsoWithoutItsClosingNul) {
     const std::wstring other = L"\\??\\C:\\WINDOWS\\Temp\\a.tmp";
     const std::wstring ours = L"\\??\\C:\\PROGRA~1\\Korvani\\Brontype\\optivue.exe";
+    const std::wstring maker = L"\\??\\C:\\Program Files\\KORVANI";
+    const std::wstring programFiles = L"\\??\\C:\\PROGRA~1";
+    const std::wstring elsewhere = L"\\??\\C:\\Old\\Korvani";
     struct Case {
         const char* name;
         std::wstring list;
@@ -76,13 +79,56 @@ TEST(PendingRemovals, EachNameOfTheListCountsAlsoWithoutItsClosingNul) {
         {"a file renamed into the folder", List({other, ours}), 0, true},
         {"the folder's file last, without its NUL", List({other, L"", ours}), 1, true},
         {"a cut name of the folder's file", List({other, L"", ours}), ours.size() - 10 + 1, false},
+        // The folders above: moved away at the restart, they take the installation with them; deleted, they
+        // stay while the installation is in them.
+        {"the maker's folder moved", List({other, L"", maker, elsewhere}), 0, true},
+        {"Program Files moved", List({programFiles, elsewhere}), 0, true},
+        {"the maker's folder deleted", List({maker, L"", other, L""}), 0, false},
+        {"the maker's folder moved, last, without its NUL", List({other, L"", maker, elsewhere}), 1, true},
+        {"a folder beside the maker's moved", List({L"\\??\\C:\\Program Files\\Korvan", elsewhere}), 0, false},
+        {"a folder above as a destination", List({elsewhere, maker}), 0, false},
+        {"the drive's root moved", List({L"\\??\\C:\\", elsewhere}), 0, false},
     };
     for (const Case& c : cases) {
         const std::size_t count = c.list.size() - c.cut;
         // Copied into a buffer of exactly that length, so that reading past it is caught.
         std::vector<wchar_t> data(c.list.begin(), c.list.begin() + static_cast<std::ptrdiff_t>(count));
-        EXPECT_EQ(c.namesFolder, folder_rules::ListNamesFolder(data.data(), data.size(), kFolder)) << c.name;
+        EXPECT_EQ(c.namesFolder, folder_rules::ListTouchesFolder(data.data(), data.size(), kFolder)) << c.name;
     }
+}
+
+TEST(PendingRemovals, OnlyTheMakersFolderAndProgramFilesAreFoldersAbove) {
+    const struct {
+        const wchar_t* name;
+        bool above;
+    } cases[] = {
+        {L"\\??\\C:\\Program Files", true},
+        {L"\\??\\C:\\PROGRA~1\\korvani", true},
+        {L"C:\\Program Files\\Korvani\\", true},
+        {L"\\??\\C:", false},
+        {L"\\??\\C:\\Program Files\\Korvani\\Brontype", false},
+        {L"\\??\\C:\\Program Files\\Other", false},
+        {L"\\??\\D:\\Program Files", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.above, folder_rules::NamesFolderAbove(c.name, kFolder)) << Narrow(c.name);
+}
+
+// A folder that was there is used as it is only where the registered installation made it; an empty one that
+// no installation made is made anew, and any other is refused, however it is locked now.
+TEST(ExistingFolders, OnlyTheRegisteredInstallationsFolderIsAdopted) {
+    using folder_rules::ExistingFolder;
+    const struct {
+        bool registered;
+        bool empty;
+        ExistingFolder rule;
+    } cases[] = {
+        {true, false, ExistingFolder::Adopt},
+        {true, true, ExistingFolder::Adopt},
+        {false, true, ExistingFolder::Replace},
+        {false, false, ExistingFolder::Refuse},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.rule, folder_rules::ForExistingFolder(c.registered, c.empty)) << c.registered << c.empty;
 }
 
 TEST(Drives, OnlyADriveWithoutPermissionsBesideASystemDriveWithThemIsRefused) {
@@ -116,11 +162,13 @@ TEST(Entries, OnlyTheInstalledVersionsPlainFilesAreItsOwn) {
 TEST(Refusals, EachHasItsExitCode) {
     EXPECT_EQ(0, folder_rules::SetupExitCode(Refusal::None));
     for (Refusal r : {Refusal::HoldsOthers, Refusal::IsLink, Refusal::NotAdministrators, Refusal::NotLocked,
-                      Refusal::Unreadable, Refusal::DriveWithoutPermissions})
+                      Refusal::Unreadable, Refusal::DriveWithoutPermissions, Refusal::MadeByOthers,
+                      Refusal::NotReplaced, Refusal::NotAFolder, Refusal::RollbackDisabled})
         EXPECT_EQ(7, folder_rules::SetupExitCode(r)) << static_cast<int>(r);
     EXPECT_EQ(8, folder_rules::SetupExitCode(Refusal::RemovalPending));
     EXPECT_EQ(8, folder_rules::SetupExitCode(Refusal::PendingUnreadable));
     EXPECT_EQ(9, folder_rules::SetupExitCode(Refusal::ProgramRunning));
+    EXPECT_EQ(10, folder_rules::SetupExitCode(Refusal::AnotherInstallation));
 }
 
 TEST(Refusals, GermanIsEveryGermanCountrysLanguage) {
@@ -166,6 +214,18 @@ TEST(Refusals, AMessageSaysWhatWasRefusedWhatStaysInstalledAndWhatToDo) {
          L"every user could change the files of Optivue in C:\\Program Files\\Korvani\\Brontype, which "
          L"administrators then run. Optivue was not installed, and nothing was changed. Convert the drive to "
          L"NTFS (convert C: /fs:ntfs), then run this setup program again."},
+        {Refusal::MadeByOthers, false, Installer::SetupProgram, L"", false,
+         L"The folder C:\\Program Files\\Korvani\\Brontype is already there, and no installation of Optivue made "
+         L"it: whoever made it may still be able to change it, whatever its owner and permissions are now. Optivue "
+         L"was not installed, and nothing was changed. Delete the folder once every other user has logged off (or "
+         L"after a restart of Windows), then run this setup program again: it then creates the folder anew."},
+        {Refusal::RollbackDisabled, true, Installer::Package, L"0.10.0.0", false,
+         L"Die R\u00fccksetzung (Rollback) von Windows Installer ist auf diesem Computer ausgeschaltet (Richtlinie "
+         L"DisableRollback oder Eigenschaft DISABLEROLLBACK): Schl\u00fcge das Upgrade nach dem Entfernen von "
+         L"Optivue 0.10.0.0 fehl, k\u00f6nnte nichts Optivue 0.10.0.0 wiederherstellen. Optivue 1.10.0.0 wurde nicht "
+         L"installiert, und nichts wurde ge\u00e4ndert: Optivue 0.10.0.0 bleibt installiert. Schalten Sie die "
+         L"R\u00fccksetzung wieder ein, oder entfernen Sie Optivue 0.10.0.0 zuerst unter Software, dann "
+         L"installieren Sie dieses Paket erneut."},
         {Refusal::HoldsOthers, false, Installer::SetupProgram, L"", true,
          L"The folder C:\\Program Files\\Korvani\\Brontype is already there and holds uxtheme.dll, which "
          L"Optivue did not put there. Optivue was not installed: the folder now belongs to Administrators, "
@@ -183,20 +243,26 @@ TEST(Refusals, AMessageSaysWhatWasRefusedWhatStaysInstalledAndWhatToDo) {
 // Every refusal, in both languages, for both installers, with and without an installed version: a message
 // that names the folder, is filled in completely, and says what stays installed.
 TEST(Refusals, EveryMessageIsWholeInBothLanguages) {
-    const Refusal refusals[] = {
-        Refusal::HoldsOthers,   Refusal::IsLink,         Refusal::NotAdministrators, Refusal::NotLocked,
-        Refusal::Unreadable,    Refusal::RemovalPending, Refusal::PendingUnreadable, Refusal::DriveWithoutPermissions,
-        Refusal::ProgramRunning};
+    const Refusal refusals[] = {Refusal::HoldsOthers,       Refusal::IsLink,
+                                Refusal::NotAdministrators, Refusal::NotLocked,
+                                Refusal::Unreadable,        Refusal::RemovalPending,
+                                Refusal::PendingUnreadable, Refusal::DriveWithoutPermissions,
+                                Refusal::ProgramRunning,    Refusal::MadeByOthers,
+                                Refusal::NotReplaced,       Refusal::NotAFolder,
+                                Refusal::RollbackDisabled,  Refusal::AnotherInstallation};
     for (Refusal refusal : refusals) {
         for (bool german : {false, true}) {
             for (const wchar_t* installed : {L"", L"0.10.0.0"}) {
+                // Only an upgrade meets a rollback that is turned off.
+                if (refusal == Refusal::RollbackDisabled && !installed[0]) continue;
                 for (auto installer : {folder_rules::Installer::SetupProgram, folder_rules::Installer::Package}) {
                     folder_rules::MessageFacts facts = Facts(refusal, german, installed);
                     facts.installer = installer;
                     const std::wstring message = folder_rules::Message(facts);
                     SCOPED_TRACE(Narrow(message));
                     EXPECT_EQ(std::wstring::npos, message.find(L'%'));
-                    if (refusal != Refusal::PendingUnreadable)
+                    if (refusal != Refusal::PendingUnreadable && refusal != Refusal::RollbackDisabled &&
+                        refusal != Refusal::AnotherInstallation)
                         EXPECT_NE(std::wstring::npos, message.find(facts.folder));
                     if (refusal == Refusal::HoldsOthers || refusal == Refusal::ProgramRunning)
                         EXPECT_NE(std::wstring::npos, message.find(L"uxtheme.dll"));
