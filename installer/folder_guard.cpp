@@ -12,9 +12,16 @@
 //     have Modify on Windows' own program folder; CREATOR OWNER, which stands for those) may add to them,
 //     delete in them or change their permissions or owner, also by an entry that only what is created below
 //     inherits;
-//   - the installation folder, when it was there, first gets the owner and permissions (lock), then its
-//     entries are read (look): only the installed version's own files may be there, each a plain file owned
-//     by a trusted account and not in use; anything else is refused and named.
+//   - the installation folder, when it was there, is used only where it is the registered installation's own
+//     (an upgrade or a repeat): a handle keeps the rights it was opened with, so whoever made a folder may
+//     still change it however it is locked now. That folder first gets the owner and permissions (lock),
+//     then its entries are read (look): only the installed version's own files may be there, each a plain
+//     file owned by a trusted account and not in use; anything else is refused and named. Any other folder
+//     is refused where it holds anything; an empty one is removed and created anew, and a removal that a
+//     held handle blocks or delays is the refusal.
+// advapi32 loads ntmarta.dll by name at the first call that reads or sets a security descriptor, and a name
+// is looked for first in the folder of the executable (where the setup program was downloaded to): the
+// guard loads it by its full path in the system folder before its first such call.
 #include "installer/folder_guard.h"
 
 #include <aclapi.h>
@@ -29,9 +36,33 @@ using folder_rules::Refusal;
 // and Power Users read and execute, inherited by everything below. By well-known SID, the same in every
 // language of Windows.
 const wchar_t kSecurity[] = L"O:BAD:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)(A;OICI;0x1200a9;;;PU)";
+// The setup program's working folder: Administrators and SYSTEM alone.
+const wchar_t kWorkSecurity[] = L"O:BAD:PAI(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
+
+// Well-known SIDs, the same in every language of Windows.
 const wchar_t kAdministrators[] = L"S-1-5-32-544";
-// Add a file or folder, delete a child, delete, change permissions or owner, generic all and write.
-constexpr DWORD kWriteRights = 0x500D0046;
+const wchar_t kLocalSystem[] = L"S-1-5-18";
+const wchar_t kTrustedInstaller[] = L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
+const wchar_t kPowerUsers[] = L"S-1-5-32-547";
+const wchar_t kCreatorOwner[] = L"S-1-3-0";
+
+// The rights that let an account change what a folder holds or who may: add a file or a folder, delete a
+// child, delete, change the permissions or the owner, and the generic rights that include them.
+constexpr DWORD kWriteRights = FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY | FILE_DELETE_CHILD | DELETE | WRITE_DAC |
+                               WRITE_OWNER | GENERIC_ALL | GENERIC_WRITE;
+static_assert(kWriteRights == 0x500D0046, "the write rights of a folder");
+
+// Loads ntmarta.dll by its full path before advapi32 asks for it by name (see the head of this file). Kept
+// loaded; where it is not there (as under Wine), advapi32 does without it.
+void LoadSecurityLibraries() {
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    wchar_t folder[MAX_PATH] = L"";
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH - 16) return;
+    LoadLibraryExW((std::wstring(folder) + L"\\ntmarta.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
 
 std::wstring Parent(const std::wstring& folder) { return folder.substr(0, folder.find_last_of(L'\\')); }
 
@@ -47,11 +78,10 @@ struct Trust {
     std::wstring installer;  // the administrator who installs; empty: none
 
     bool Owner(PSID sid) const {
-        return SidIs(sid, kAdministrators) || SidIs(sid, L"S-1-5-18") ||
-               SidIs(sid, L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464") ||
+        return SidIs(sid, kAdministrators) || SidIs(sid, kLocalSystem) || SidIs(sid, kTrustedInstaller) ||
                SidIs(sid, installer.c_str());
     }
-    bool Writer(PSID sid) const { return Owner(sid) || SidIs(sid, L"S-1-5-32-547") || SidIs(sid, L"S-1-3-0"); }
+    bool Writer(PSID sid) const { return Owner(sid) || SidIs(sid, kPowerUsers) || SidIs(sid, kCreatorOwner); }
 };
 
 // False where the volume does not answer.
@@ -157,8 +187,8 @@ Refusal PendingIn(HKEY key, const wchar_t* name, const std::vector<folder_rules:
         }
         Refusal refusal = Refusal::PendingUnreadable;
         if (read == ERROR_SUCCESS && type == REG_MULTI_SZ && got <= bytes)
-            refusal = folder_rules::ListNamesFolder(data, got / sizeof(wchar_t), folder) ? Refusal::RemovalPending
-                                                                                         : Refusal::None;
+            refusal = folder_rules::ListTouchesFolder(data, got / sizeof(wchar_t), folder) ? Refusal::RemovalPending
+                                                                                           : Refusal::None;
         LocalFree(data);
         return refusal;
     }
@@ -219,7 +249,7 @@ Refusal Entries(const std::wstring& folder, const Request& request, const Trust&
                 break;
             }
         }
-        refusal = InUse(path);
+        if (request.checkInUse) refusal = InUse(path);
         if (refusal != Refusal::None) break;
     } while (FindNextFileW(search, &found));
     if (refusal == Refusal::None && GetLastError() != ERROR_NO_MORE_FILES) {
@@ -233,31 +263,112 @@ Refusal Entries(const std::wstring& folder, const Request& request, const Trust&
 
 }  // namespace
 
-Result Guard(const Request& request) {
-    Result result;
-    result.folder = request.folder;
-    const std::wstring root = request.folder.substr(0, 3);
+namespace {
+
+// The drives: the folder's and the system's must both answer; one without permissions beside one with them
+// is refused. *permissions: whether owners and permissions are checked and set.
+Refusal CheckDrives(Result* result, bool* permissions) {
+    const std::wstring root = result->folder.substr(0, 3);
     const std::wstring systemRoot = SystemRoot();
-    result.drive = root.substr(0, 2);
-    result.systemDrive = systemRoot.substr(0, 2);
+    result->drive = root.substr(0, 2);
+    result->systemDrive = systemRoot.substr(0, 2);
     bool folderKeeps = false;
     bool systemKeeps = false;
     if (!KeepsPermissions(root, &folderKeeps)) {
-        result.refusal = Refusal::Unreadable;
-        result.folder = root;
-        return result;
+        result->folder = root;
+        return Refusal::Unreadable;
     }
     if (systemRoot.empty() || !KeepsPermissions(systemRoot, &systemKeeps)) {
-        result.refusal = Refusal::Unreadable;
-        result.folder = systemRoot;
-        return result;
+        result->folder = systemRoot;
+        return Refusal::Unreadable;
     }
     const folder_rules::DriveRule drives = folder_rules::ForDrives(folderKeeps, systemKeeps);
-    if (drives == folder_rules::DriveRule::Refuse) {
-        result.refusal = Refusal::DriveWithoutPermissions;
-        return result;
+    *permissions = drives == folder_rules::DriveRule::CheckPermissions;
+    return drives == folder_rules::DriveRule::Refuse ? Refusal::DriveWithoutPermissions : Refusal::None;
+}
+
+// What the guard needs for each folder: the request, whom it trusts, the descriptor a folder is created
+// with, and whether the drive keeps permissions.
+struct Context {
+    const Request& request;
+    Trust trust;
+    SECURITY_ATTRIBUTES attributes;
+    PSECURITY_DESCRIPTOR security;
+    bool permissions;
+};
+
+// Gives a folder the owner and protected DACL of kSecurity.
+bool Lock(const std::wstring& folder, PSECURITY_DESCRIPTOR security) {
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    BOOL present = FALSE, defaulted = FALSE;
+    GetSecurityDescriptorOwner(security, &owner, &defaulted);
+    GetSecurityDescriptorDacl(security, &present, &dacl, &defaulted);
+    return SetNamedSecurityInfoW(
+               const_cast<wchar_t*>(folder.c_str()), SE_FILE_OBJECT,
+               OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, owner,
+               nullptr, dacl, nullptr) == ERROR_SUCCESS;
+}
+
+// Whether a folder holds no entry; false where it cannot be listed.
+bool IsEmpty(const std::wstring& folder, bool* empty) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;  // even an empty folder lists "." and ".."
+    *empty = true;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") *empty = false;
+    } while (*empty && FindNextFileW(search, &found));
+    const bool whole = !*empty || GetLastError() == ERROR_NO_MORE_FILES;
+    FindClose(search);
+    return whole;
+}
+
+// A folder above the installation folder that is there: owned and changeable by trusted accounts only.
+Refusal CheckFolderAbove(const std::wstring& folder, const Context& context) {
+    const Safety safety = context.permissions ? FolderAboveSafety(folder, context.trust) : Safety::Safe;
+    if (safety == Safety::Safe) return Refusal::None;
+    return safety == Safety::Unreadable ? Refusal::Unreadable : Refusal::NotAdministrators;
+}
+
+// The installation folder that is there: the registered installation's is locked, then looked at; an
+// empty one of nobody's is made anew; any other is refused.
+Refusal CheckInstallationFolder(const std::wstring& folder, const Context& context, Result* result) {
+    const Request& request = context.request;
+    bool empty = false;
+    if (!request.registered && !IsEmpty(folder, &empty)) return Refusal::Unreadable;
+    switch (folder_rules::ForExistingFolder(request.registered, empty)) {
+        case folder_rules::ExistingFolder::Refuse:
+            return Refusal::MadeByOthers;
+        case folder_rules::ExistingFolder::Replace:
+            if (!request.change) return Refusal::None;
+            // A handle held open keeps the folder (or its name, while its deletion waits for the handle).
+            if (!RemoveDirectoryW(folder.c_str()) ||
+                !CreateDirectoryW(folder.c_str(), const_cast<SECURITY_ATTRIBUTES*>(&context.attributes)))
+                return Refusal::NotReplaced;
+            return Refusal::None;
+        case folder_rules::ExistingFolder::Adopt:
+            break;
     }
-    const bool permissions = drives == folder_rules::DriveRule::CheckPermissions;
+    // Lock, then look: once the folder is the administrators' alone, nobody else can add an entry, and the
+    // entries read then are all there is.
+    if (request.change && context.permissions) {
+        if (!Lock(folder, context.security)) return Refusal::NotLocked;
+        result->folderLocked = true;
+    }
+    return Entries(folder, request, context.trust, context.permissions, &result->entry);
+}
+
+}  // namespace
+
+Result Guard(const Request& request) {
+    LoadSecurityLibraries();
+    Result result;
+    result.folder = request.folder;
+    bool permissions = false;
+    result.refusal = CheckDrives(&result, &permissions);
+    if (result.refusal != Refusal::None) return result;
 
     result.refusal = PendingRemoval(request.folder);
     if (result.refusal != Refusal::None) return result;
@@ -268,9 +379,11 @@ Result Guard(const Request& request) {
         result.refusal = Refusal::NotLocked;
         return result;
     }
-    SECURITY_ATTRIBUTES attributes = {sizeof attributes, security.descriptor, FALSE};
-    Trust trust;
-    trust.installer = request.administrator;
+    Context context = {request,
+                       Trust{request.administrator},
+                       {sizeof(SECURITY_ATTRIBUTES), security.descriptor, FALSE},
+                       security.descriptor,
+                       permissions};
 
     const std::wstring levels[] = {Parent(Parent(request.folder)), Parent(request.folder), request.folder};
     for (const std::wstring& level : levels) {
@@ -284,7 +397,7 @@ Result Guard(const Request& request) {
             }
             if (!request.change) break;  // nor is anything below it
             // A folder that appeared since it was looked for is refused: what it holds was not checked.
-            if (!CreateDirectoryW(level.c_str(), &attributes)) {
+            if (!CreateDirectoryW(level.c_str(), &context.attributes)) {
                 result.refusal = Refusal::NotLocked;
                 return result;
             }
@@ -295,46 +408,28 @@ Result Guard(const Request& request) {
             return result;
         }
         if (!(found & FILE_ATTRIBUTE_DIRECTORY)) {
-            result.refusal = Refusal::NotLocked;
+            result.refusal = Refusal::NotAFolder;
             return result;
         }
-        if (level != request.folder) {
-            const Safety safety = permissions ? FolderAboveSafety(level, trust) : Safety::Safe;
-            if (safety != Safety::Safe) {
-                result.refusal = safety == Safety::Unreadable ? Refusal::Unreadable : Refusal::NotAdministrators;
-                return result;
-            }
-            continue;
-        }
-        // Lock, then look: once the folder is the administrators' alone, nobody else can add an entry, and
-        // the entries read then are all there is.
-        if (request.change && permissions) {
-            PSID owner = nullptr;
-            PACL dacl = nullptr;
-            BOOL present = FALSE, defaulted = FALSE;
-            GetSecurityDescriptorOwner(security.descriptor, &owner, &defaulted);
-            GetSecurityDescriptorDacl(security.descriptor, &present, &dacl, &defaulted);
-            if (SetNamedSecurityInfoW(
-                    const_cast<wchar_t*>(level.c_str()), SE_FILE_OBJECT,
-                    OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, owner,
-                    nullptr, dacl, nullptr) != ERROR_SUCCESS) {
-                result.refusal = Refusal::NotLocked;
-                return result;
-            }
-            result.folderLocked = true;
-        }
-        result.refusal = Entries(level, request, trust, permissions, &result.entry);
-        return result;
+        result.refusal = level == request.folder ? CheckInstallationFolder(level, context, &result)
+                                                 : CheckFolderAbove(level, context);
+        if (result.refusal != Refusal::None) return result;
     }
     result.folder = request.folder;
     return result;
 }
 
-Before Remember(const std::wstring& folder) {
+Before Remember(const std::wstring& folder, bool registered) {
+    LoadSecurityLibraries();
     Before before;
     const std::wstring levels[] = {Parent(Parent(folder)), Parent(folder), folder};
     for (const std::wstring& level : levels)
         if (GetFileAttributesW(level.c_str()) == INVALID_FILE_ATTRIBUTES) before.missing.push_back(level);
+    // A folder of nobody's is made anew: a rollback deletes the new one, as a missing one.
+    if (before.missing.empty() && !registered) {
+        before.missing.push_back(folder);
+        return before;
+    }
     bool keeps = false;
     if (!before.missing.empty() || !KeepsPermissions(folder.substr(0, 3), &keeps) || !keeps) return before;
     LocalDescriptor held;
@@ -353,6 +448,7 @@ Before Remember(const std::wstring& folder) {
 }
 
 void Restore(const std::wstring& folder, const Before& before) {
+    LoadSecurityLibraries();
     LocalDescriptor security;
     if (!before.folderSecurity.empty() &&
         ConvertStringSecurityDescriptorToSecurityDescriptorW(before.folderSecurity.c_str(), SDDL_REVISION_1,
@@ -376,6 +472,7 @@ void Restore(const std::wstring& folder, const Before& before) {
 }
 
 bool OwnInstalledFile(const std::wstring& path) {
+    LoadSecurityLibraries();
     bool keeps = false;
     if (!KeepsPermissions(path.substr(0, 3), &keeps)) return false;
     if (!keeps) return true;
@@ -404,6 +501,109 @@ std::wstring ProcessUserSid() {
     if (user) LocalFree(user);
     CloseHandle(token);
     return text;
+}
+
+bool LockWorkFolder(const std::wstring& folder) {
+    LoadSecurityLibraries();
+    bool keeps = false;
+    if (!KeepsPermissions(folder.substr(0, 3), &keeps)) return false;
+    if (!keeps) return true;
+    LocalDescriptor security;
+    return ConvertStringSecurityDescriptorToSecurityDescriptorW(kWorkSecurity, SDDL_REVISION_1, &security.descriptor,
+                                                                nullptr) &&
+           Lock(folder, security.descriptor);
+}
+
+// --- The installed version's files during an upgrade ------------------------------------------------------
+
+AsideFiles::~AsideFiles() { Close(); }
+
+void AsideFiles::Close() {
+    for (Held& held : held_)
+        if (held.handle != INVALID_HANDLE_VALUE) CloseHandle(held.handle);
+    held_.clear();
+}
+
+Refusal AsideFiles::SetAside(const std::wstring& folder, const std::vector<std::wstring>& names, std::wstring* entry) {
+    Close();
+    folder_ = folder;
+    names_ = names;
+    // First every file is held: writing is what a running program or a scanner that has it open refuses, and
+    // sharing only its deletion keeps everybody else out until it is dropped or put back.
+    for (const std::wstring& name : names) {
+        const std::wstring path = folder + L"\\" + name;
+        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) continue;
+            *entry = name;
+            Close();
+            return Refusal::Unreadable;
+        }
+        HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            *entry = name;
+            Close();
+            return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? Refusal::ProgramRunning
+                                                                                     : Refusal::Unreadable;
+        }
+        held_.push_back({path, L"", handle});
+    }
+    // Then each moves to a name of its own beside it, in the same locked folder.
+    const DWORD stamp = GetTickCount() ^ GetCurrentProcessId();
+    for (Held& held : held_) {
+        wchar_t suffix[32];
+        wsprintfW(suffix, L".%08lx.old", static_cast<unsigned long>(stamp));
+        const std::wstring aside = held.path + suffix;
+        if (!MoveFileExW(held.path.c_str(), aside.c_str(), 0)) {
+            *entry = held.path.substr(folder.size() + 1);
+            PutBack();
+            return Refusal::Unreadable;
+        }
+        held.aside = aside;
+    }
+    entry->clear();
+    return Refusal::None;
+}
+
+bool AsideFiles::PutBack() {
+    bool whole = true;
+    // What the installation wrote under the names goes first (a file still in its place stays), then each file
+    // goes back.
+    for (const std::wstring& name : names_) {
+        const std::wstring path = folder_ + L"\\" + name;
+        bool inPlace = false;
+        for (const Held& held : held_)
+            if (held.path == path && held.aside.empty()) inPlace = true;
+        if (inPlace || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+        if (!DeleteFileW(path.c_str())) whole = false;
+    }
+    for (Held& held : held_) {
+        if (held.aside.empty()) continue;
+        if (MoveFileExW(held.aside.c_str(), held.path.c_str(), 0))
+            held.aside.clear();
+        else
+            whole = false;
+    }
+    Close();
+    names_.clear();
+    return whole;
+}
+
+bool AsideFiles::Drop() {
+    bool gone = true;
+    for (Held& held : held_) {
+        if (held.aside.empty()) continue;
+        // Deleted when the handle that holds it closes; where it cannot be, at the next restart.
+        if (!DeleteFileW(held.aside.c_str())) {
+            MoveFileExW(held.aside.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+            gone = false;
+        }
+    }
+    Close();
+    names_.clear();
+    return gone;
 }
 
 }  // namespace folder_guard

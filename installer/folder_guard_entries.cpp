@@ -9,6 +9,19 @@
 //       (7, 8 or 9) with its message, in the language (1031 and the other German ones, else English).
 //   int SetupOwnFile(LPCWSTR path)
 //       makes Administrators the owner of an installed file; 1 when done.
+//   int SetupLockWorkFolder(LPCWSTR folder)
+//       gives the setup program's working folder its owner and permissions (folder_guard::LockWorkFolder);
+//       1 when done.
+//   int SetupHoldInstallation(LPCWSTR version, LPCWSTR installedVersion, int language, LPWSTR message,
+//                             int messageSize)
+//       claims the one installation at a time for this process, to its end: 0, or 10 with its message where
+//       another installation or removal of Optivue runs, or Windows Installer installs.
+//   int SetupSetAside(LPCWSTR version, LPCWSTR installedVersion, int language, LPWSTR message, int messageSize)
+//       sets the installed version's files aside (folder_guard::AsideFiles): 0, or 9 (one is in use) or 7
+//       (one could not be opened or moved) with its message, nothing changed;
+//   int SetupPutBack()   puts them back, deleting what was written since; 1 when all went back;
+//   int SetupDropAside() deletes them; 1 when gone, 0 when one waits for the restart.
+// The setup program loads it once and keeps it loaded: the claim and the files set aside are held here.
 //
 // The package (optivue.wxs) runs three custom actions from its Binary table:
 //   LookAtFolders  immediate, after InstallInitialize and before the older version's removal: only looks,
@@ -121,6 +134,28 @@ struct Msi {
         return productInfo(product.c_str(), L"VersionString", version, &length) == ERROR_SUCCESS ? version : L"";
     }
 
+    // Whether Windows Installer's rollback is turned off for this installation: by the property, which it sets
+    // itself from the policy, or by the policy (machine or user) where it does not.
+    bool RollbackDisabled(MSIHANDLE install) const {
+        if (!Property(install, L"RollbackDisabled").empty() || !Property(install, L"DISABLEROLLBACK").empty())
+            return true;
+        for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+            DWORD value = 0;
+            DWORD size = sizeof value;
+            DWORD type = 0;
+            HKEY key = nullptr;
+            if (RegOpenKeyExW(root, L"Software\\Policies\\Microsoft\\Windows\\Installer", 0, KEY_QUERY_VALUE, &key) !=
+                ERROR_SUCCESS)
+                continue;
+            const bool disabled = RegQueryValueExW(key, L"DisableRollback", nullptr, &type,
+                                                   reinterpret_cast<BYTE*>(&value), &size) == ERROR_SUCCESS &&
+                                  type == REG_DWORD && value != 0;
+            RegCloseKey(key);
+            if (disabled) return true;
+        }
+        return false;
+    }
+
     // The refusal's message, shown unless the installation is silent, and written to the log.
     UINT Refuse(MSIHANDLE install, const std::wstring& message) const {
         const MSIHANDLE record = createRecord(1);
@@ -135,11 +170,43 @@ struct Msi {
     }
 };
 
-// The package's own files, which an older version of it leaves in the folder until its removal.
+// The package's own files, which an older version of it leaves in the folder until its removal, and the
+// setup program's, which has its uninstaller besides.
 const std::vector<std::wstring> kPackageFiles = {L"optivue.exe", L"chgtheme.exe"};
+const std::vector<std::wstring> kSetupFiles = {L"optivue.exe", L"chgtheme.exe", L"uninstall.exe"};
+
+// Whether a mutex of that name is there (somebody holds the claim it stands for).
+bool MutexHeld(const std::wstring& name) {
+    HANDLE held = OpenMutexW(SYNCHRONIZE, FALSE, name.c_str());
+    if (!held) return GetLastError() == ERROR_ACCESS_DENIED;  // another account's
+    CloseHandle(held);
+    return true;
+}
+
+// Windows Installer holds this one while it installs a package.
+const wchar_t kWindowsInstallerMutex[] = L"Global\\_MSIExecute";
+
+// The setup program's claim and the installed version's files set aside, held until the process ends.
+HANDLE g_installation = nullptr;
+folder_guard::AsideFiles g_aside;
+
+// Copies a refusal's message for the setup program and returns its exit code.
+int SetupRefusal(const folder_guard::Result& result, const wchar_t* version, const std::wstring& installed,
+                 int language, wchar_t* message, int messageSize) {
+    if (message && messageSize > 0) {
+        const std::wstring text =
+            Message(result, folder_rules::Installer::SetupProgram, folder_rules::IsGerman(language),
+                    version ? version : L"", installed, result.folderLocked);
+        lstrcpynW(message, text.c_str(), messageSize);
+    }
+    return folder_rules::SetupExitCode(result.refusal);
+}
 
 // CustomActionData of CheckFolders: administrator|language|version|installed version.
 enum { kAdministrator, kLanguage, kVersion, kInstalledVersion, kFields };
+
+// The package runs inside Windows Installer's own claim; it looks for the setup program's.
+bool AnotherInstallationRunsBesidePackage() { return MutexHeld(Wide(OPTIVUE_INSTALLATION_MUTEX)); }
 
 }  // namespace
 
@@ -150,17 +217,49 @@ extern "C" __declspec(dllexport) int __stdcall SetupGuard(int change, const wcha
     request.folder = Folder();
     request.administrator = folder_guard::ProcessUserSid();
     const std::wstring installed = installedVersion ? installedVersion : L"";
-    if (!installed.empty()) request.own = {L"optivue.exe", L"chgtheme.exe", L"uninstall.exe"};
+    request.registered = !installed.empty();
+    if (request.registered) request.own = kSetupFiles;
     request.change = change != 0;
-    const folder_guard::Result result = folder_guard::Guard(request);
-    if (message && messageSize > 0) {
-        const std::wstring text =
-            Message(result, folder_rules::Installer::SetupProgram, folder_rules::IsGerman(language),
-                    version ? version : L"", installed, result.folderLocked);
-        lstrcpynW(message, text.c_str(), messageSize);
-    }
-    return folder_rules::SetupExitCode(result.refusal);
+    // Making safe comes right before SetupSetAside, which holds the files or refuses.
+    request.checkInUse = !request.change;
+    return SetupRefusal(folder_guard::Guard(request), version, installed, language, message, messageSize);
 }
+
+extern "C" __declspec(dllexport) int __stdcall SetupLockWorkFolder(const wchar_t* folder) {
+    return folder && folder_guard::LockWorkFolder(folder) ? 1 : 0;
+}
+
+extern "C" __declspec(dllexport) int __stdcall SetupHoldInstallation(const wchar_t* version,
+                                                                     const wchar_t* installedVersion, int language,
+                                                                     wchar_t* message, int messageSize) {
+    folder_guard::Result result;
+    result.folder = Folder();
+    // Called again right before the files are written: a package may have begun to install meanwhile.
+    if (MutexHeld(kWindowsInstallerMutex)) {
+        result.refusal = folder_rules::Refusal::AnotherInstallation;
+    } else if (!g_installation) {
+        g_installation = CreateMutexW(nullptr, TRUE, Wide(OPTIVUE_INSTALLATION_MUTEX).c_str());
+        if (g_installation && GetLastError() == ERROR_ALREADY_EXISTS) {
+            CloseHandle(g_installation);
+            g_installation = nullptr;
+        }
+        if (!g_installation) result.refusal = folder_rules::Refusal::AnotherInstallation;
+    }
+    return SetupRefusal(result, version, installedVersion ? installedVersion : L"", language, message, messageSize);
+}
+
+extern "C" __declspec(dllexport) int __stdcall SetupSetAside(const wchar_t* version, const wchar_t* installedVersion,
+                                                             int language, wchar_t* message, int messageSize) {
+    folder_guard::Result result;
+    result.folder = Folder();
+    result.refusal = g_aside.SetAside(result.folder, kSetupFiles, &result.entry);
+    result.folderLocked = true;
+    return SetupRefusal(result, version, installedVersion ? installedVersion : L"", language, message, messageSize);
+}
+
+extern "C" __declspec(dllexport) int __stdcall SetupPutBack() { return g_aside.PutBack() ? 1 : 0; }
+
+extern "C" __declspec(dllexport) int __stdcall SetupDropAside() { return g_aside.Drop() ? 1 : 0; }
 
 extern "C" __declspec(dllexport) int __stdcall SetupOwnFile(const wchar_t* path) {
     return path && folder_guard::OwnInstalledFile(path) ? 1 : 0;
@@ -175,13 +274,21 @@ extern "C" __declspec(dllexport) UINT __stdcall LookAtFolders(MSIHANDLE install)
     const std::wstring language = msi.Property(install, L"UserLanguageID");
     const std::wstring version = msi.Property(install, L"ProductVersion");
     const std::wstring installed = msi.VersionOf(msi.Property(install, L"WIX_UPGRADE_DETECTED"));
-    if (!installed.empty()) request.own = kPackageFiles;
-    const folder_guard::Result result = folder_guard::Guard(request);
+    request.registered = !installed.empty();
+    if (request.registered) request.own = kPackageFiles;
+    folder_guard::Result result;
+    result.folder = request.folder;
+    if (AnotherInstallationRunsBesidePackage())
+        result.refusal = folder_rules::Refusal::AnotherInstallation;
+    else if (request.registered && msi.RollbackDisabled(install))
+        result.refusal = folder_rules::Refusal::RollbackDisabled;
+    else
+        result = folder_guard::Guard(request);
     if (result.refusal != folder_rules::Refusal::None)
         return msi.Refuse(install, Message(result, folder_rules::Installer::Package,
                                            folder_rules::IsGerman(_wtoi(language.c_str())), version, installed, false));
 
-    const folder_guard::Before before = folder_guard::Remember(request.folder);
+    const folder_guard::Before before = folder_guard::Remember(request.folder, request.registered);
     std::wstring undo = before.folderSecurity;
     for (const std::wstring& missing : before.missing) undo += L"|" + missing;
     if (msi.setProperty(install, L"CheckFolders",
@@ -200,7 +307,8 @@ extern "C" __declspec(dllexport) UINT __stdcall CheckFolders(MSIHANDLE install) 
     folder_guard::Request request;
     request.folder = Folder();
     request.administrator = data[kAdministrator];
-    if (!data[kInstalledVersion].empty()) request.own = kPackageFiles;
+    request.registered = !data[kInstalledVersion].empty();
+    if (request.registered) request.own = kPackageFiles;
     request.change = true;
     const folder_guard::Result result = folder_guard::Guard(request);
     if (result.refusal == folder_rules::Refusal::None) return ERROR_SUCCESS;

@@ -24,6 +24,10 @@
 ;      of those removals cannot be read; nothing was installed
 ;   9  a file of the installed version is in use (Optivue runs, perhaps in another user's session); nothing
 ;      was installed or changed, and the installed version stays as it was
+;  10  another installation or removal of Optivue runs, or Windows Installer installs a package; nothing was
+;      installed (uninstalling: nothing was removed)
+; The uninstaller ends with 0 (removed), 4 (no administrator), 10, or 3010: removed, but a file of the
+; program was in use and is deleted at the next restart, before which neither installer installs.
 ;
 ; The rules of the folders live in the folder guard (installer/folder_guard.cpp), which the package calls
 ; too: this script extracts it to its plug-in folder and calls it by its full path there. Its message says
@@ -31,6 +35,14 @@
 ;
 ; Every system library is called by its full path in the system folder: the setup program runs from
 ; wherever it was downloaded, and Windows 2000 and XP search the program's own folder first.
+;
+; The plug-ins (System, UserInfo) and the guard are extracted to a working folder of the setup program's
+; own, never to %TEMP%: run as SYSTEM (a computer startup script, a deployment tool) that is
+; %SystemRoot%\Temp, where users may create files, and run with "runas /env" it is the user's. Before the
+; first plug-in, a new folder is made in the Windows folder, whose permissions it takes: only Administrators,
+; SYSTEM and Power Users (whom Windows lets change its own folders, as Program Files) may write there. Its
+; name is made unique first (GetTempFileName), so no folder that was there is used. The guard, loaded once
+; and kept loaded, then gives it Administrators as its owner and Administrators and SYSTEM alone.
 
 Unicode true
 SetCompressor /SOLID lzma
@@ -53,6 +65,8 @@ SetCompressor /SOLID lzma
 !define EXIT_PACKAGE_INSTALLED 5
 !define EXIT_NEWER_INSTALLED 6
 !define EXIT_FOLDER_REFUSED 7
+!define EXIT_ANOTHER_INSTALLATION 10
+!define EXIT_RESTART_NEEDED 3010
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -93,11 +107,27 @@ LangString NewerInstalled ${LANG_ENGLISH} "A newer version of ${PRODUCT} is alre
 LangString NewerInstalled ${LANG_GERMAN} "Eine neuere Version von ${PRODUCT} ist bereits installiert."
 LangString GuardFailed ${LANG_ENGLISH} "The setup program could not check the folder $INSTDIR. ${PRODUCT} was not installed, and nothing was changed."
 LangString GuardFailed ${LANG_GERMAN} "Das Setup-Programm konnte den Ordner $INSTDIR nicht prüfen. ${PRODUCT} wurde nicht installiert, und nichts wurde geändert."
-; $0 is the file.
-LangString FileNotOwned ${LANG_ENGLISH} "The owner of $0 could not be set to Administrators. The installation was stopped."
-LangString FileNotReplaced ${LANG_ENGLISH} "$0 could not be replaced: it is in use. The installation was stopped, and ${PRODUCT} may be incomplete. End ${PRODUCT} in every session, then run this setup program again."
-LangString FileNotReplaced ${LANG_GERMAN} "$0 konnte nicht ersetzt werden: Die Datei ist in Gebrauch. Die Installation wurde abgebrochen, und ${PRODUCT} ist vielleicht unvollständig. Beenden Sie ${PRODUCT} in jeder Sitzung, dann starten Sie dieses Setup-Programm erneut."
-LangString FileNotOwned ${LANG_GERMAN} "Der Besitzer von $0 konnte nicht auf die Administratoren gesetzt werden. Die Installation wurde abgebrochen."
+LangString WorkFolderFailed ${LANG_ENGLISH} "The setup program could not make its working folder in $WINDIR: that needs an administrator's rights. ${PRODUCT} was not installed, and nothing was changed. Log on as an administrator, then run this setup program again."
+LangString WorkFolderFailed ${LANG_GERMAN} "Das Setup-Programm konnte seinen Arbeitsordner in $WINDIR nicht anlegen: Dazu sind Administratorrechte nötig. ${PRODUCT} wurde nicht installiert, und nichts wurde geändert. Melden Sie sich als Administrator an, dann starten Sie dieses Setup-Programm erneut."
+LangString AnotherRemoval ${LANG_ENGLISH} "Another installation or removal of ${PRODUCT} is running on this computer, or Windows Installer is installing another program. Nothing was removed. Wait until it has finished, then remove ${PRODUCT} again."
+LangString AnotherRemoval ${LANG_GERMAN} "Auf diesem Computer läuft bereits eine andere Installation oder Entfernung von ${PRODUCT}, oder Windows Installer installiert gerade ein anderes Programm. Nichts wurde entfernt. Warten Sie, bis sie beendet ist, dann entfernen Sie ${PRODUCT} erneut."
+LangString InstallationChanged ${LANG_ENGLISH} "While this setup program waited, another installation or removal changed which version of ${PRODUCT} is installed. ${PRODUCT} ${VERSION} was not installed, and nothing was changed. Run this setup program again."
+LangString InstallationChanged ${LANG_GERMAN} "Während dieses Setup-Programm wartete, hat eine andere Installation oder Entfernung geändert, welche Version von ${PRODUCT} installiert ist. ${PRODUCT} ${VERSION} wurde nicht installiert, und nichts wurde geändert. Starten Sie dieses Setup-Programm erneut."
+; The step that failed ($0: the file or the entry), then what became of the installation.
+LangString NotWritten ${LANG_ENGLISH} "$0 could not be written."
+LangString NotWritten ${LANG_GERMAN} "$0 konnte nicht geschrieben werden."
+LangString NotOwned ${LANG_ENGLISH} "The owner of $0 could not be set to Administrators."
+LangString NotOwned ${LANG_GERMAN} "Der Besitzer von $0 konnte nicht auf die Administratoren gesetzt werden."
+LangString UndoneUpgrade ${LANG_ENGLISH} "The installation was undone: ${PRODUCT} ${VERSION} was not installed, and ${PRODUCT} $InstalledVersion stays installed as it was. Make sure that the drive has room and that no other program holds files in $INSTDIR, then run this setup program again."
+LangString UndoneUpgrade ${LANG_GERMAN} "Die Installation wurde rückgängig gemacht: ${PRODUCT} ${VERSION} wurde nicht installiert, und ${PRODUCT} $InstalledVersion bleibt unverändert installiert. Sorgen Sie für freien Platz auf dem Laufwerk, und dafür, dass kein anderes Programm Dateien in $INSTDIR geöffnet hält, dann starten Sie dieses Setup-Programm erneut."
+LangString UndoneFresh ${LANG_ENGLISH} "The installation was undone: ${PRODUCT} was not installed. Make sure that the drive has room and that no other program holds files in $INSTDIR, then run this setup program again."
+LangString UndoneFresh ${LANG_GERMAN} "Die Installation wurde rückgängig gemacht: ${PRODUCT} wurde nicht installiert. Sorgen Sie für freien Platz auf dem Laufwerk, und dafür, dass kein anderes Programm Dateien in $INSTDIR geöffnet hält, dann starten Sie dieses Setup-Programm erneut."
+LangString NotUndone ${LANG_ENGLISH} "The installation was stopped and could not be undone wholly: ${PRODUCT} may be incomplete. Run this setup program again."
+LangString NotUndone ${LANG_GERMAN} "Die Installation wurde abgebrochen und konnte nicht ganz rückgängig gemacht werden: ${PRODUCT} ist vielleicht unvollständig. Starten Sie dieses Setup-Programm erneut."
+LangString RestartToFinish ${LANG_ENGLISH} "${PRODUCT} ${VERSION} was installed. A file of the older version is deleted when Windows restarts next; restart Windows before you install ${PRODUCT} again."
+LangString RestartToFinish ${LANG_GERMAN} "${PRODUCT} ${VERSION} wurde installiert. Eine Datei der älteren Version wird beim nächsten Neustart von Windows gelöscht; starten Sie Windows neu, bevor Sie ${PRODUCT} erneut installieren."
+LangString RemovedRestart ${LANG_ENGLISH} "${PRODUCT} was removed. A file of it was in use and is deleted when Windows restarts next; restart Windows before you install ${PRODUCT} again."
+LangString RemovedRestart ${LANG_GERMAN} "${PRODUCT} wurde entfernt. Eine seiner Dateien war in Gebrauch und wird beim nächsten Neustart von Windows gelöscht; starten Sie Windows neu, bevor Sie ${PRODUCT} erneut installieren."
 
 VIProductVersion "${VERSION}"
 VIFileVersion "${VERSION}"
@@ -181,96 +211,209 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright © ${MAKER}. A
   ${EndIf}
 !macroend
 
+; The setup program's working folder, before any plug-in: a new folder in the Windows folder, whose
+; permissions it takes (see the head of this script). NSIS extracts every plug-in to $PLUGINSDIR and
+; creates one in %TEMP% only where it is empty. A folder that cannot be made means no administrator.
+!macro MakeWorkFolder MESSAGE
+  ClearErrors
+  GetTempFileName $0 $WINDIR
+  ${IfNot} ${Errors}
+    Delete $0
+    CreateDirectory $0
+  ${EndIf}
+  ${If} ${Errors}
+  ${OrIfNot} ${FileExists} "$0\*.*"
+    MessageBox MB_OK|MB_ICONSTOP "${MESSAGE}" /SD IDOK
+    SetErrorLevel ${EXIT_NOT_ADMINISTRATOR}
+    Quit
+  ${EndIf}
+  UnsafeStrCpy $PLUGINSDIR $0
+!macroend
+
+; The folder guard, loaded once by its full path and kept loaded (it holds the claim on the installation
+; and the files set aside); its entry points are called by their addresses. It then locks the working
+; folder. Freed before the setup program ends (EndSetup), so that NSIS can delete the working folder.
+Var Guard
+Var GuardSetupGuard
+Var GuardOwnFile
+Var GuardHold
+Var GuardSetAside
+Var GuardPutBack
+Var GuardDropAside
+Var GuardLockWork
+!macro GuardEntry VAR NAME
+  System::Call '"$SYSDIR\kernel32.dll"::GetProcAddress(p $Guard, m "${NAME}") p .r0'
+  StrCpy ${VAR} $0
+  ${If} $0 = 0
+    StrCpy $Guard 0
+  ${EndIf}
+!macroend
+!macro LoadGuard
+  File "/oname=$PLUGINSDIR\optivue_folders.dll" "${GUARD}"
+  ; LOAD_WITH_ALTERED_SEARCH_PATH: what it imports is looked for beside it, in the working folder, not in
+  ; the folder the setup program runs from.
+  System::Call '"$SYSDIR\kernel32.dll"::LoadLibraryExW(w "$PLUGINSDIR\optivue_folders.dll", p 0, i 8) p .r0'
+  StrCpy $Guard $0
+  ${If} $Guard <> 0
+    !insertmacro GuardEntry $GuardSetupGuard SetupGuard
+    !insertmacro GuardEntry $GuardOwnFile SetupOwnFile
+    !insertmacro GuardEntry $GuardHold SetupHoldInstallation
+    !insertmacro GuardEntry $GuardSetAside SetupSetAside
+    !insertmacro GuardEntry $GuardPutBack SetupPutBack
+    !insertmacro GuardEntry $GuardDropAside SetupDropAside
+    !insertmacro GuardEntry $GuardLockWork SetupLockWorkFolder
+  ${EndIf}
+  ${If} $Guard <> 0
+    System::Call '::$GuardLockWork(w "$PLUGINSDIR") i .r0'
+    ${If} $0 <> 1
+      StrCpy $Guard 0
+    ${EndIf}
+  ${EndIf}
+  ${If} $Guard = 0
+    MessageBox MB_OK|MB_ICONSTOP "$(GuardFailed)" /SD IDOK
+    SetErrorLevel ${EXIT_FOLDER_REFUSED}
+    Quit
+  ${EndIf}
+!macroend
+
+; Frees the guard (the claim and whatever it holds end with the process).
+!macro FreeGuard
+  ${If} $Guard <> 0
+    System::Call '"$SYSDIR\kernel32.dll"::FreeLibrary(p $Guard)'
+    StrCpy $Guard 0
+  ${EndIf}
+!macroend
+
+; Ends the setup program or the uninstaller with CODE, the guard freed first.
+!macro EndSetup CODE
+  SetErrorLevel ${CODE}
+  !insertmacro FreeGuard
+  Quit
+!macroend
+
+; Shows a refusal's message ($1) unless silent and ends with its exit code ($0), where it is one.
+!macro EndOnRefusal
+  ${If} $0 != 0
+    MessageBox MB_OK|MB_ICONSTOP "$1" /SD IDOK
+    !insertmacro EndSetup $0
+  ${EndIf}
+!macroend
+
+; One installation or removal at a time: the claim is held until the process ends. Checked again right
+; before the files are written, where a package may have begun meanwhile.
+!macro HoldInstallation
+  System::Call '::$GuardHold(w "${VERSION}", w "$InstalledVersion", i $LANGUAGE, w .r1, i ${NSIS_MAX_STRLEN}) i .r0'
+  !insertmacro EndOnRefusal
+!macroend
+
 ; The folders, by the folder guard: looked at before any page (.onInit), changing nothing, then made safe
 ; again when the files are written (a folder may have come since). CHANGE: 0 to look, 1 to make safe. The
 ; installed version's files may be in the folder where the setup program's entry names a version. A
 ; refusal shows the guard's message (unless silent) and ends the setup program with the guard's exit code.
-; Each call loads the guard by its full path and unloads it after (? u), so that the plug-in folder can be
-; deleted when the setup program ends.
 Var InstalledVersion
 !macro GuardFolders CHANGE
-  System::Call '"$PLUGINSDIR\optivue_folders.dll"::SetupGuard(i ${CHANGE}, w "${VERSION}", w "$InstalledVersion", i $LANGUAGE, w .r1, i ${NSIS_MAX_STRLEN}) i .r0 ? u'
-  ${If} $0 == "error" ; the guard could not be called: nothing is installed unguarded
-    StrCpy $0 ${EXIT_FOLDER_REFUSED}
-    StrCpy $1 "$(GuardFailed)"
-  ${EndIf}
-  ${If} $0 != 0
-    MessageBox MB_OK|MB_ICONSTOP "$1" /SD IDOK
-    SetErrorLevel $0
-    Quit
+  System::Call '::$GuardSetupGuard(i ${CHANGE}, w "${VERSION}", w "$InstalledVersion", i $LANGUAGE, w .r1, i ${NSIS_MAX_STRLEN}) i .r0'
+  !insertmacro EndOnRefusal
+!macroend
+
+; From the first write on, a failure undoes the installation (.onInstFailed): $Failed says which step
+; failed; $Writing is 1 while there is something to undo.
+Var Failed
+Var Writing
+!macro CheckStep TEXT
+  ${If} ${Errors}
+    StrCpy $Failed "${TEXT}"
+    Abort
   ${EndIf}
 !macroend
 
 ; A file written into the folder takes its permissions; its owner is whoever wrote it (on Windows XP the
 ; administrator, not the group): Administrators, as for the folder.
 !macro OwnFile FILE
-  System::Call '"$PLUGINSDIR\optivue_folders.dll"::SetupOwnFile(w "${FILE}") i .r0 ? u'
-  ${If} $0 != 1
+  System::Call '::$GuardOwnFile(w "${FILE}") i .r0'
+  ${If} $0 <> 1
     StrCpy $0 "${FILE}"
-    MessageBox MB_OK|MB_ICONSTOP "$(FileNotOwned)" /SD IDOK
+    StrCpy $Failed "$(NotOwned)"
     Abort
   ${EndIf}
 !macroend
 
-; An installed version's file, deleted before the new one is written. It cannot be deleted while a program
-; holds it, which the guard has just refused; should one start in between, the installation stops there.
-!macro DeleteInstalledFile FILE
-  ClearErrors
-  Delete "${FILE}"
-  ${If} ${Errors}
-  ${OrIf} ${FileExists} "${FILE}"
-    StrCpy $0 "${FILE}"
-    MessageBox MB_OK|MB_ICONSTOP "$(FileNotReplaced)" /SD IDOK
-    Abort
-  ${EndIf}
+; A file written by File; where it cannot be written, NSIS stops the installation itself.
+!macro WriteFile SOURCE TARGET
+  StrCpy $0 "${TARGET}"
+  StrCpy $Failed "$(NotWritten)"
+  File "/oname=${TARGET}" "${SOURCE}"
 !macroend
 
 Function .onInit
+  !insertmacro MakeWorkFolder "$(WorkFolderFailed)"
   !insertmacro LeaveCurrentFolderOutOfLibrarySearch
   ; /D= is ignored: the program starts its tool from the fixed folder.
   StrCpy $INSTDIR "${FOLDER}"
   !insertmacro RefuseUnsupportedSystem
+  !insertmacro LoadGuard
   !insertmacro RefuseNonAdministrator
+  ReadRegStr $InstalledVersion HKLM "${UNINSTALL_KEY}" "DisplayVersion"
+  !insertmacro HoldInstallation
   !insertmacro RefuseBesidePackage
   !insertmacro RefuseOverNewerVersion
-  ReadRegStr $InstalledVersion HKLM "${UNINSTALL_KEY}" "DisplayVersion"
-  InitPluginsDir
-  File "/oname=$PLUGINSDIR\optivue_folders.dll" "${GUARD}"
   !insertmacro GuardFolders 0
 FunctionEnd
 
 Function un.onInit
+  !insertmacro MakeWorkFolder "$(NotAdministrator)"
   !insertmacro LeaveCurrentFolderOutOfLibrarySearch
   ; Whatever _?= named: the installation is in the fixed folder.
   StrCpy $INSTDIR "${FOLDER}"
+  !insertmacro LoadGuard
   !insertmacro RefuseNonAdministrator
+  System::Call '::$GuardHold(w "${VERSION}", w "", i $LANGUAGE, w .r1, i ${NSIS_MAX_STRLEN}) i .r0'
+  ${If} $0 != 0
+    MessageBox MB_OK|MB_ICONSTOP "$(AnotherRemoval)" /SD IDOK
+    !insertmacro EndSetup $0
+  ${EndIf}
 FunctionEnd
 
 Section
+  ; What .onInit saw is checked again: another installer may have run while this one waited on a page.
+  !insertmacro HoldInstallation
+  !insertmacro RefuseBesidePackage
+  !insertmacro RefuseOverNewerVersion
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "DisplayVersion"
+  ${If} $0 != $InstalledVersion
+    MessageBox MB_OK|MB_ICONSTOP "$(InstallationChanged)" /SD IDOK
+    !insertmacro EndSetup ${EXIT_ANOTHER_INSTALLATION}
+  ${EndIf}
   ; Every folder is made safe before anything is written, the installed version's files not in use. The
   ; files are written new: they take the folder's permissions, and get its owner.
   !insertmacro GuardFolders 1
   SetOutPath "$INSTDIR"
-  !insertmacro DeleteInstalledFile "$INSTDIR\optivue.exe"
-  !insertmacro DeleteInstalledFile "$INSTDIR\chgtheme.exe"
-  !insertmacro DeleteInstalledFile "$INSTDIR\uninstall.exe"
-  File "${PROGRAM_DIR}/optivue.exe"
-  File "${PROGRAM_DIR}/chgtheme.exe"
+  ; The installed version's files, all of them or none, go aside for the time of the writing: one that
+  ; came into use since the look refuses the installation with nothing changed.
+  System::Call '::$GuardSetAside(w "${VERSION}", w "$InstalledVersion", i $LANGUAGE, w .r1, i ${NSIS_MAX_STRLEN}) i .r0'
+  !insertmacro EndOnRefusal
+  StrCpy $Writing 1
+  !insertmacro WriteFile "${PROGRAM_DIR}/optivue.exe" "$INSTDIR\optivue.exe"
+  !insertmacro WriteFile "${PROGRAM_DIR}/chgtheme.exe" "$INSTDIR\chgtheme.exe"
+  StrCpy $0 "$INSTDIR\uninstall.exe"
   ClearErrors
   WriteUninstaller "$INSTDIR\uninstall.exe"
-  ${If} ${Errors}
-    Abort
-  ${EndIf}
+  !insertmacro CheckStep "$(NotWritten)"
   !insertmacro OwnFile "$INSTDIR\optivue.exe"
   !insertmacro OwnFile "$INSTDIR\chgtheme.exe"
   !insertmacro OwnFile "$INSTDIR\uninstall.exe"
 
   ; Started from the Start menu, the program runs in its own folder.
   SetShellVarContext all
+  StrCpy $0 "$SMPROGRAMS\${PRODUCT}.lnk"
+  ClearErrors
   CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\optivue.exe" "" "$INSTDIR\optivue.exe" 0
+  !insertmacro CheckStep "$(NotWritten)"
 
+  ; The entry, its version last: until then it names the version that stays where the writing fails.
+  StrCpy $0 "HKEY_LOCAL_MACHINE\${UNINSTALL_KEY}"
+  ClearErrors
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${MAKER}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\optivue.exe,0"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
@@ -279,9 +422,53 @@ Section
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
-  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+  ${GetSize} "$INSTDIR" "/S=0K" $1 $2 $3
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $1
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  !insertmacro CheckStep "$(NotWritten)"
+  StrCpy $Writing 0
+
+  ; The older version's files go; one that cannot is deleted at the next restart.
+  System::Call '::$GuardDropAside() i .r0'
+  ${If} $0 <> 1
+    MessageBox MB_OK|MB_ICONINFORMATION "$(RestartToFinish)" /SD IDOK
+    !insertmacro EndSetup ${EXIT_RESTART_NEEDED}
+  ${EndIf}
 SectionEnd
+
+Function .onInstSuccess
+  !insertmacro FreeGuard
+FunctionEnd
+
+; A step failed after the writing began: what was written goes, and the installed version's files come
+; back; the entry names the version whose files are in place. Ends with 2, as NSIS does after an error.
+Function .onInstFailed
+  ${If} $Writing = 1
+    ${If} $InstalledVersion != ""
+      System::Call '::$GuardPutBack() i .r0'
+      ${If} $0 = 1
+        StrCpy $Failed "$Failed $(UndoneUpgrade)"
+      ${Else}
+        StrCpy $Failed "$Failed $(NotUndone)"
+      ${EndIf}
+    ${Else}
+      ; A new installation: nothing of it stays, so that the next one finds the folder empty.
+      SetShellVarContext all
+      Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+      DeleteRegKey HKLM "${UNINSTALL_KEY}"
+      System::Call '::$GuardPutBack() i .r0'
+      ${If} $0 = 1
+        StrCpy $Failed "$Failed $(UndoneFresh)"
+      ${Else}
+        StrCpy $Failed "$Failed $(NotUndone)"
+      ${EndIf}
+    ${EndIf}
+  ${EndIf}
+  ${If} $Failed != ""
+    MessageBox MB_OK|MB_ICONSTOP "$Failed" /SD IDOK
+  ${EndIf}
+  !insertmacro EndSetup 2
+FunctionEnd
 
 ; Removes what the installer put in place and what the program keeps of its own: its key and a follow-up
 ; shortcut left in this user's Startup folder. The appearance settings stay as the user has them.
@@ -289,10 +476,12 @@ SectionEnd
 ; place) cannot go now: it moves to a unique name in the maker's folder, on the same volume, and only that
 ; name is deleted at the next restart; a deletion by the old name would take a later installation's file.
 ; Where it cannot be moved, it is deleted by its name at the next restart, and neither installer installs
-; until then. $2: the maker's folder; $3 becomes 1 when a file moved there.
-!macro un.RemoveInstalledFile FILE
+; until then. $2: the maker's folder; $3 becomes 1 when a file moved there; $4 becomes 1 when a file of the
+; program (not the uninstaller, which always waits for the restart when run in place) waits for it.
+!macro un.RemoveInstalledFile FILE PROGRAM
   Delete "${FILE}"
   ${If} ${FileExists} "${FILE}"
+    StrCpy $4 ${PROGRAM}
     GetTempFileName $0 $2
     ; MOVEFILE_REPLACE_EXISTING: over the empty file that reserved the name
     System::Call '"$SYSDIR\kernel32.dll"::MoveFileExW(w "${FILE}", w r0, i 1) i .r1'
@@ -309,10 +498,15 @@ SectionEnd
 Section "Uninstall"
   System::Call '"$SYSDIR\kernel32.dll"::GetFullPathNameW(w "$INSTDIR\..", i ${NSIS_MAX_STRLEN}, w .r2, p 0) i .r1'
   StrCpy $3 0
-  !insertmacro un.RemoveInstalledFile "$INSTDIR\uninstall.exe"
-  !insertmacro un.RemoveInstalledFile "$INSTDIR\optivue.exe"
-  !insertmacro un.RemoveInstalledFile "$INSTDIR\chgtheme.exe"
+  StrCpy $4 0
+  !insertmacro un.RemoveInstalledFile "$INSTDIR\uninstall.exe" 0
+  !insertmacro un.RemoveInstalledFile "$INSTDIR\optivue.exe" 1
+  !insertmacro un.RemoveInstalledFile "$INSTDIR\chgtheme.exe" 1
+  ClearErrors
   RMDir /REBOOTOK "$INSTDIR"
+  ${If} ${FileExists} "$INSTDIR\*.*"
+    StrCpy $4 1
+  ${EndIf}
   ; The maker's folder, only when nothing else is in it; after the files moved there are gone.
   ${If} $3 = 1
     RMDir /REBOOTOK $2
@@ -328,4 +522,14 @@ Section "Uninstall"
   DeleteRegKey HKCU "${PROGRAM_KEY}"
   DeleteRegKey /ifempty HKCU "Software\${MAKER}"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+
+  ; Removed, but a file of the program waits for the restart: so does the next installation.
+  ${If} $4 = 1
+    MessageBox MB_OK|MB_ICONINFORMATION "$(RemovedRestart)" /SD IDOK
+    !insertmacro EndSetup ${EXIT_RESTART_NEEDED}
+  ${EndIf}
 SectionEnd
+
+Function un.onUninstSuccess
+  !insertmacro FreeGuard
+FunctionEnd

@@ -33,6 +33,9 @@
 #define OPTIVUE_EXIT_UNSUPPORTED_SYSTEM 2
 #define OPTIVUE_EXIT_SCREEN_TOO_SMALL 3
 #define OPTIVUE_EXIT_ALREADY_RUNNING 4  // another copy runs (or the name that keeps copies out could not be had)
+// The machine-wide name that the setup program and its uninstaller hold from their first check to their end,
+// and that the package looks for: one installation or removal at a time.
+#define OPTIVUE_INSTALLATION_MUTEX "Global\\OptivueInstallation"
 // The Windows Installer package's UpgradeCode, the same for every release: a newer package finds an older
 // one by it and replaces it, and the setup program finds an installation made from a package by it.
 #define OPTIVUE_PACKAGE_UPGRADE_CODE "{DB1372D1-BF58-459A-94BF-440D38871FFE}"

@@ -179,6 +179,15 @@ void PendDeletion(const std::string& path) {
     RegCloseKey(key);
 }
 
+void PendMove(const std::string& path, const std::string& destination) {
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, kSessionManager, 0, KEY_SET_VALUE, &key));
+    const std::string names = "\\??\\" + path + '\0' + "\\??\\" + destination + std::string(2, '\0');
+    RegSetValueExA(key, "PendingFileRenameOperations", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(names.data()),
+                   static_cast<DWORD>(names.size()));
+    RegCloseKey(key);
+}
+
 void DeleteAsAtRestart() {
     for (const std::string& path : DeletedAtRestart())
         if (!DeleteFileA(path.c_str())) RemoveDirectoryA(path.c_str());

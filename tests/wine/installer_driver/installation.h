@@ -50,6 +50,8 @@ std::vector<std::string> DeletedAtRestart();  // the files and folders deleted t
 bool DeletedAtRestart(const std::string& path);
 // Names a file for deletion at the next restart (replacing whatever was named before).
 void PendDeletion(const std::string& path);
+// Names a file or folder to be moved to `destination` at the next restart (replacing whatever was named).
+void PendMove(const std::string& path, const std::string& destination);
 // Does the deletions as the restart does (by name; a folder that is not empty stays), and forgets them.
 void DeleteAsAtRestart();
 void ForgetDeletionsAtRestart();

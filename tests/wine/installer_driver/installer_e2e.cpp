@@ -47,6 +47,7 @@ const char* const kFiles[] = {"optivue.exe", "chgtheme.exe", "uninstall.exe"};
 constexpr DWORD kUnsupportedSystem = 3;
 constexpr long kFolderRefused = 7;
 constexpr long kRemovalPending = 8;
+constexpr long kAnotherInstallation = 10;
 
 std::string MachineText(const char* name) {
     const StoredValue value = MachineValue(kUninstallKey, name);
@@ -198,7 +199,9 @@ TEST_F(Installer, ASilentUninstallRunInPlaceReturnsWhenTheRemovalIsDoneSoThatThe
     test_platform::PutValue(test_keys::kProgram, "Changed", REG_DWORD, {1, 0, 0, 0});
     e2e::CreateFileWithText(FollowUpShortcut());
 
-    EXPECT_EQ(0, RunToTheEnd(kFolder + "\\uninstall.exe", "/S _?=" + kFolder));
+    const long removed = RunToTheEnd(kFolder + "\\uninstall.exe", "/S _?=" + kFolder);
+    // 0 where the folder went; where it waits for the restart (below), 3010 says so.
+    EXPECT_EQ(e2e::FileExists(kFolder) ? 3010 : 0, removed);
     // Done when it returned, with nothing waited for.
     EXPECT_FALSE(e2e::FileExists(kFolder + "\\optivue.exe"));
     EXPECT_FALSE(e2e::FileExists(kFolder + "\\chgtheme.exe"));
@@ -225,6 +228,33 @@ TEST_F(Installer, ASilentUninstallRunInPlaceReturnsWhenTheRemovalIsDoneSoThatThe
     EXPECT_EQ(OPTIVUE_VERSION_TEXT, VersionString(kFolder + "\\optivue.exe", "FileVersion"));
     char product[39];
     EXPECT_EQ(static_cast<UINT>(ERROR_SUCCESS), MsiEnumRelatedProductsA(OPTIVUE_PACKAGE_UPGRADE_CODE, 0, 0, product));
+}
+
+// One installation at a time: while a setup program waits on its first page, a second setup program and the
+// package are refused with nothing installed; once the first has ended, the package installs.
+TEST_F(Installer, ASecondInstallationWhileOneRunsIsRefused) {
+    e2e::Program first(e2e::SetupPath(), "");
+    ASSERT_NE(nullptr, first.WaitForWindow([](HWND) { return true; })) << "the setup program shows no page";
+    EXPECT_EQ(kAnotherInstallation, RunToTheEnd(e2e::SetupPath(), "/S"));
+    EXPECT_EQ(1603, RunToTheEnd(Msiexec(), "/i \"" + e2e::PackagePath() + "\" /qn"));
+    EXPECT_TRUE(NothingInstalled());
+
+    Program second(e2e::SetupPath(), "");
+    EXPECT_EQ(German() ? "Auf diesem Computer l\xE4uft bereits eine andere Installation oder Entfernung von Optivue, "
+                         "oder Windows Installer installiert gerade ein anderes Programm. Optivue wurde nicht "
+                         "installiert, und nichts wurde ge\xE4ndert. Warten Sie, bis sie beendet ist, dann starten Sie "
+                         "dieses Setup-Programm erneut."
+                       : "Another installation or removal of Optivue is running on this computer, or Windows Installer "
+                         "is installing another program. Optivue was not installed, and nothing was changed. Wait "
+                         "until it has finished, then run this setup program again.",
+              e2e::ConfirmInstallerMessage(second));
+    DWORD exitCode = 0;
+    ASSERT_TRUE(second.WaitForExit(&exitCode));
+    EXPECT_EQ(kAnotherInstallation, static_cast<long>(exitCode));
+
+    TerminateProcess(first.Handle(), 1);  // as a person who closes it with its page up
+    ASSERT_TRUE(first.WaitForExit());
+    EXPECT_EQ(0, RunToTheEnd(Msiexec(), "/i \"" + e2e::PackagePath() + "\" /qn"));
 }
 
 // The folder as a user may have made it before the installation. Each is refused, silently with its exit
@@ -313,21 +343,19 @@ TEST_F(Installer, ThePackageRefusesAFolderThatHoldsWhatItDidNotPutThere) {
     char product[39];
     EXPECT_NE(static_cast<UINT>(ERROR_SUCCESS), MsiEnumRelatedProductsA(OPTIVUE_PACKAGE_UPGRADE_CODE, 0, 0, product));
 
-    // With its basic interface: the message, in the user's language, names the folder and an entry, and
-    // says that nothing was installed.
+    // With its basic interface: the message, in the user's language, says that no installation made the
+    // folder, that nothing was installed, and to delete the folder.
     Program run(Msiexec(), install + "/qb");
     const std::string text = e2e::ConfirmInstallerMessage(run);
-    const std::string holds = (German() ? "Der Ordner " : "The folder ") + kFolder +
-                              (German() ? " ist bereits vorhanden und enth\xE4lt " : " is already there and holds ");
-    EXPECT_EQ(0u, text.find(holds)) << text;
-    bool named = false;
-    for (const char* entry : {"uxtheme.dll", "optivue.exe.manifest", "optivue.exe.local", "optivue.exe"})
-        named = named || text.compare(holds.size(), std::strlen(entry) + 1, std::string(entry) + ",") == 0 ||
-                text.compare(holds.size(), std::strlen(entry) + 1, std::string(entry) + " ") == 0;
-    EXPECT_TRUE(named) << "no planted entry named: " << text;
+    EXPECT_EQ(0u, text.find((German() ? "Der Ordner " : "The folder ") + kFolder +
+                            (German() ? " ist bereits vorhanden und wurde nicht bei einer Installation von Optivue "
+                                        "angelegt"
+                                      : " is already there, and no installation of Optivue made it")))
+        << text;
     EXPECT_NE(std::string::npos, text.find(German() ? "Optivue wurde nicht installiert, und nichts wurde ge\xE4ndert."
                                                     : "Optivue was not installed, and nothing was changed."))
         << text;
+    EXPECT_NE(std::string::npos, text.find(German() ? "L\xF6schen Sie den Ordner" : "Delete the folder")) << text;
     DWORD exitCode = 0;
     ASSERT_TRUE(run.WaitForExit(&exitCode)) << ::testing::PrintToString(run.WindowsSeen());
     EXPECT_EQ(1603u, exitCode);
@@ -393,7 +421,8 @@ TEST_F(Installer, ARemovalWhileTheProgramRunsLeavesTheNextInstallationAlone) {
     ASSERT_EQ(0, RunToTheEnd(e2e::SetupPath(), "/S"));
     Program running(kFolder + "\\optivue.exe", "");
     ASSERT_NE(nullptr, running.WaitForMainDialog());
-    ASSERT_EQ(0, RunToTheEnd(kFolder + "\\uninstall.exe", "/S _?=" + kFolder));
+    // Removed, and a file of the program waits for the restart: 3010 tells a script so.
+    ASSERT_EQ(3010, RunToTheEnd(kFolder + "\\uninstall.exe", "/S _?=" + kFolder));
     EXPECT_FALSE(MachineKeyExists(kUninstallKey));
     const std::vector<std::string> pending = DeletedAtRestart();
     EXPECT_FALSE(pending.empty()) << "nothing is deleted at the next restart";

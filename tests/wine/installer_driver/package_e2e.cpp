@@ -10,6 +10,7 @@
 #include "res/product.h"
 #include "tests/support/registry_keys.h"
 #include "tests/support/test_platform.h"
+#include "tests/wine/driver/input.h"
 #include "tests/wine/driver/program.h"
 #include "tests/wine/driver/waits.h"
 #include "tests/wine/installer_driver/installation.h"
@@ -391,8 +392,19 @@ std::string WholeFile(const std::string& path) {
 
 // What disturbs the upgrade: the older program running (in another session, where nobody closes it), a file
 // in the folder that neither version put there, a deletion waiting for the restart that names a file of the
-// folder in its short (8.3) form.
-enum class Disturbance { OlderProgramRunning, ForeignFile, PendingInShortForm };
+// folder in its short (8.3) form, a move of the maker's folder waiting for the restart (which would carry the
+// installation away), Windows Installer's rollback turned off (the package only: nothing could bring the
+// older version back after its removal), and a file of the older version that comes into use after the setup
+// program's look and before its writing (the follow-up run started at another user's logon, a scanner): with
+// a page between the two, it comes into use while the page is up.
+enum class Disturbance {
+    OlderProgramRunning,
+    ForeignFile,
+    PendingInShortForm,
+    MakerFolderMoved,
+    RollbackTurnedOff,
+    FileComesIntoUse,
+};
 
 struct UpgradeCase {
     const char* name;
@@ -410,6 +422,10 @@ const UpgradeCase kUpgradeCases[] = {
     {"PackageOverAForeignFile", Tool::Msiexec, Disturbance::ForeignFile, kInstallFailure},
     {"PackageWhileARemovalNamesTheFolderInItsShortForm", Tool::Msiexec, Disturbance::PendingInShortForm,
      kInstallFailure},
+    {"SetupWhileTheMakersFolderMovesAtTheRestart", Tool::Setup, Disturbance::MakerFolderMoved, kSetupRemovalPending},
+    {"PackageWhileTheMakersFolderMovesAtTheRestart", Tool::Msiexec, Disturbance::MakerFolderMoved, kInstallFailure},
+    {"PackageWithRollbackTurnedOff", Tool::Msiexec, Disturbance::RollbackTurnedOff, kInstallFailure},
+    {"SetupWithAFileThatComesIntoUseAfterTheLook", Tool::Setup, Disturbance::FileComesIntoUse, kSetupProgramRunning},
 };
 
 // The first sentence of the refusal's message, in the run's language.
@@ -421,13 +437,29 @@ std::string Reason(Disturbance disturbance) {
                                                  " ist in Gebrauch, vielleicht in der Sitzung eines anderen Benutzers."
                                            : "Optivue is running: optivue.exe in the folder " + folder +
                                                  " is in use, perhaps in another user's session.";
+        case Disturbance::FileComesIntoUse:
+            return test_platform::German() ? "Optivue wird gerade ausgef\xFChrt: chgtheme.exe im Ordner " + folder +
+                                                 " ist in Gebrauch, vielleicht in der Sitzung eines anderen Benutzers."
+                                           : "Optivue is running: chgtheme.exe in the folder " + folder +
+                                                 " is in use, perhaps in another user's session.";
         case Disturbance::ForeignFile:
             return test_platform::German()
                        ? "Der Ordner " + folder +
                              " ist bereits vorhanden und enth\xE4lt uxtheme.dll, das nicht von Optivue stammt."
                        : "The folder " + folder +
                              " is already there and holds uxtheme.dll, which Optivue did not put there.";
+        case Disturbance::RollbackTurnedOff:
+            return test_platform::German()
+                       ? "Die R\xFC"
+                         "cksetzung (Rollback) von Windows Installer ist auf diesem Computer ausgeschaltet (Richtlinie "
+                         "DisableRollback oder Eigenschaft DISABLEROLLBACK): Schl\xFC"
+                         "ge das Upgrade nach dem Entfernen von Optivue " +
+                             OlderVersion() + " fehl, k\xF6nnte nichts Optivue " + OlderVersion() + " wiederherstellen."
+                       : "Windows Installer's rollback is turned off on this computer (the policy DisableRollback or "
+                         "the property DISABLEROLLBACK): had the upgrade failed after the removal of Optivue " +
+                             OlderVersion() + ", nothing could have brought Optivue " + OlderVersion() + " back.";
         case Disturbance::PendingInShortForm:
+        case Disturbance::MakerFolderMoved:
             return test_platform::German()
                        ? "Eine Entfernung wartet auf den n\xE4"
                          "chsten Neustart von Windows, um Dateien im Ordner " +
@@ -463,13 +495,34 @@ protected:
     }
     long Upgrade(const char* ui, std::string* message) const {
         const std::string program = Package() ? Msiexec() : e2e::SetupPath();
-        const std::string arguments = Package() ? "/i \"" + e2e::PackagePath() + "\" " + ui : ui;
+        const std::string arguments = Package() ? "/i \"" + e2e::PackagePath() + "\" " + ui + properties_ : ui;
         e2e::Program run(program, arguments);
         if (message) *message = e2e::ConfirmInstallerMessage(run);
         DWORD exitCode = 0;
         if (!run.WaitForExit(&exitCode)) return -1;
         return static_cast<long>(exitCode);
     }
+
+    // The setup program with its pages: the look is done when the first page is up; the file comes into use
+    // then, and Enter on that page begins the installation.
+    long UpgradeWithAFileComingIntoUse(std::string* message) const {
+        e2e::Program run(e2e::SetupPath(), "");
+        const HWND page = run.WaitForWindow([](HWND) { return true; });
+        if (!page) return -1;
+        HANDLE held = CreateFileA((InstallationFolder() + "\\chgtheme.exe").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(INVALID_HANDLE_VALUE, held);
+        SetForegroundWindow(page);
+        EXPECT_TRUE(e2e::WaitForForeground(page));
+        e2e::PressKey(VK_RETURN);
+        *message = e2e::ConfirmInstallerMessage(run);
+        DWORD exitCode = 0;
+        const bool ended = run.WaitForExit(&exitCode);
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        return ended ? static_cast<long>(exitCode) : -1;
+    }
+
+    std::string properties_;  // the package's properties on the command line
 };
 
 TEST_P(InstallerUpgrade, FinishesOrLeavesTheOlderVersionWholeAndSaysWhich) {
@@ -495,22 +548,45 @@ TEST_P(InstallerUpgrade, FinishesOrLeavesTheOlderVersionWholeAndSaysWhich) {
             e2e::PendDeletion(std::string(shortForm) + "\\chgtheme.exe");
             break;
         }
+        case Disturbance::MakerFolderMoved:
+            e2e::PendMove(e2e::MakerFolder(), "C:\\Korvani-old");
+            break;
+        case Disturbance::RollbackTurnedOff:
+            properties_ = " DISABLEROLLBACK=1";
+            break;
+        case Disturbance::FileComesIntoUse:
+            break;  // while the setup program's page is up
     }
 
-    // Silent: refused with the older version whole and registered.
-    EXPECT_EQ(c.exitCode, Upgrade(Package() ? "/qn" : "/S", nullptr));
-    ExpectOlderVersionWhole(older);
+    // Silent: refused with the older version whole and registered. (A silent run has no page between its
+    // look and its writing.)
+    const bool comesIntoUse = c.disturbance == Disturbance::FileComesIntoUse;
+    if (!comesIntoUse) {
+        EXPECT_EQ(c.exitCode, Upgrade(Package() ? "/qn" : "/S", nullptr));
+        ExpectOlderVersionWhole(older);
+    }
 
     // With a message: what was refused, that the new version was not installed and the older one stays.
     std::string message;
-    EXPECT_EQ(c.exitCode, Upgrade(Package() ? "/qb" : "", &message));
+    EXPECT_EQ(c.exitCode,
+              comesIntoUse ? UpgradeWithAFileComingIntoUse(&message) : Upgrade(Package() ? "/qb" : "", &message));
     const std::string version = OPTIVUE_VERSION_TEXT;
-    const std::string outcome = test_platform::German()
-                                    ? "Optivue " + version +
-                                          " wurde nicht installiert, und nichts wurde ge\xE4ndert: Optivue " +
-                                          OlderVersion() + " bleibt installiert."
-                                    : "Optivue " + version + " was not installed, and nothing was changed: Optivue " +
-                                          OlderVersion() + " stays installed.";
+    // Refused once the folder was locked for the writing, the message says so.
+    const std::string outcome =
+        comesIntoUse ? (test_platform::German()
+                            ? "Optivue " + version +
+                                  " wurde nicht installiert: Der Ordner geh\xF6rt jetzt den Administratoren, in ihm "
+                                  "wurde nichts ge\xE4ndert, und Optivue " +
+                                  OlderVersion() + " bleibt installiert."
+                            : "Optivue " + version +
+                                  " was not installed: the folder now belongs to Administrators, nothing in it was "
+                                  "changed, and Optivue " +
+                                  OlderVersion() + " stays installed.")
+        : test_platform::German()
+            ? "Optivue " + version + " wurde nicht installiert, und nichts wurde ge\xE4ndert: Optivue " +
+                  OlderVersion() + " bleibt installiert."
+            : "Optivue " + version + " was not installed, and nothing was changed: Optivue " + OlderVersion() +
+                  " stays installed.";
     EXPECT_EQ(0u, message.find(Reason(c.disturbance) + " " + outcome)) << message;
     ExpectOlderVersionWhole(older);
 
@@ -518,6 +594,7 @@ TEST_P(InstallerUpgrade, FinishesOrLeavesTheOlderVersionWholeAndSaysWhich) {
     running.reset();
     DeleteFileA(foreign.c_str());
     e2e::ForgetDeletionsAtRestart();
+    properties_.clear();
     EXPECT_EQ(0, Upgrade(Package() ? "/qn" : "/S", nullptr));
     if (Package()) {
         ExpectPackageInstalled();
