@@ -316,14 +316,14 @@ Var InstalledVersion
   !insertmacro EndOnRefusal
 !macroend
 
-; From the first write on, a failure undoes the installation (.onInstFailed): $Failed says which step
+; From the first write on, a failure undoes the installation (UndoInstallation): $Failed says which step
 ; failed; $Writing is 1 while there is something to undo.
 Var Failed
 Var Writing
 !macro CheckStep TEXT
   ${If} ${Errors}
     StrCpy $Failed "${TEXT}"
-    Abort
+    Call UndoInstallation
   ${EndIf}
 !macroend
 
@@ -334,7 +334,7 @@ Var Writing
   ${If} $0 <> 1
     StrCpy $0 "${FILE}"
     StrCpy $Failed "$(NotOwned)"
-    Abort
+    Call UndoInstallation
   ${EndIf}
 !macroend
 
@@ -441,8 +441,10 @@ Function .onInstSuccess
 FunctionEnd
 
 ; A step failed after the writing began: what was written goes, and the installed version's files come
-; back; the entry names the version whose files are in place. Ends with 2, as NSIS does after an error.
-Function .onInstFailed
+; back; the entry names the version whose files are in place. Shows what failed and what became of the
+; installation, and ends with 2, as NSIS does after an error. Called by the checked steps at once, and by
+; .onInstFailed where NSIS stopped the installation itself (a file it could not write).
+Function UndoInstallation
   ${If} $Writing = 1
     ${If} $InstalledVersion != ""
       System::Call '::$GuardPutBack() i .r0'
@@ -468,6 +470,10 @@ Function .onInstFailed
     MessageBox MB_OK|MB_ICONSTOP "$Failed" /SD IDOK
   ${EndIf}
   !insertmacro EndSetup 2
+FunctionEnd
+
+Function .onInstFailed
+  Call UndoInstallation
 FunctionEnd
 
 ; Removes what the installer put in place and what the program keeps of its own: its key and a follow-up

@@ -257,6 +257,18 @@ TEST_F(Installer, ASecondInstallationWhileOneRunsIsRefused) {
     EXPECT_EQ(0, RunToTheEnd(Msiexec(), "/i \"" + e2e::PackagePath() + "\" /qn"));
 }
 
+// A new installation whose writing fails late (a folder in the place of its Start menu entry) is undone
+// whole: no entry, no file, so that the next installation is not refused over files of its own.
+TEST_F(Installer, AFailedWritingUndoesANewInstallation) {
+    ASSERT_TRUE(CreateDirectoryA(StartMenuEntry().c_str(), nullptr));
+    EXPECT_EQ(2, RunToTheEnd(e2e::SetupPath(), "/S"));
+    EXPECT_FALSE(MachineKeyExists(kUninstallKey));
+    for (const char* file : kFiles) EXPECT_FALSE(e2e::FileExists(kFolder + "\\" + file)) << file;
+    ASSERT_TRUE(RemoveDirectoryA(StartMenuEntry().c_str()));
+    EXPECT_EQ(0, RunToTheEnd(e2e::SetupPath(), "/S"));
+    EXPECT_EQ(OPTIVUE_VERSION_TEXT, MachineText("DisplayVersion"));
+}
+
 // The folder as a user may have made it before the installation. Each is refused, silently with its exit
 // code, and the planted entries stay as they were; once the folder is gone the same setup program installs.
 struct PlantedFolderCase {

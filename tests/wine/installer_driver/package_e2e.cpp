@@ -39,6 +39,7 @@ const char* const kOtherKey = "Software\\Korvani\\Other";
 constexpr long kInstallFailure = 1603;   // ERROR_INSTALL_FAILURE: a launch condition refused
 constexpr long kSetupBesidePackage = 5;  // optivue-setup.exe's exit codes
 constexpr long kSetupOverNewerVersion = 6;
+constexpr long kSetupStopped = 2;  // stopped by an error
 constexpr long kSetupFolderRefused = 7;
 constexpr long kSetupRemovalPending = 8;
 constexpr long kSetupProgramRunning = 9;
@@ -404,6 +405,7 @@ enum class Disturbance {
     MakerFolderMoved,
     RollbackTurnedOff,
     FileComesIntoUse,
+    StartMenuEntryUnwritable,  // a folder in the place of the Start menu entry: the writing fails late
 };
 
 struct UpgradeCase {
@@ -426,6 +428,7 @@ const UpgradeCase kUpgradeCases[] = {
     {"PackageWhileTheMakersFolderMovesAtTheRestart", Tool::Msiexec, Disturbance::MakerFolderMoved, kInstallFailure},
     {"PackageWithRollbackTurnedOff", Tool::Msiexec, Disturbance::RollbackTurnedOff, kInstallFailure},
     {"SetupWithAFileThatComesIntoUseAfterTheLook", Tool::Setup, Disturbance::FileComesIntoUse, kSetupProgramRunning},
+    {"SetupThatCannotWriteTheStartMenuEntry", Tool::Setup, Disturbance::StartMenuEntryUnwritable, kSetupStopped},
 };
 
 // The first sentence of the refusal's message, in the run's language.
@@ -437,6 +440,9 @@ std::string Reason(Disturbance disturbance) {
                                                  " ist in Gebrauch, vielleicht in der Sitzung eines anderen Benutzers."
                                            : "Optivue is running: optivue.exe in the folder " + folder +
                                                  " is in use, perhaps in another user's session.";
+        case Disturbance::StartMenuEntryUnwritable:
+            return e2e::StartMenuEntry() +
+                   (test_platform::German() ? " konnte nicht geschrieben werden." : " could not be written.");
         case Disturbance::FileComesIntoUse:
             return test_platform::German() ? "Optivue wird gerade ausgef\xFChrt: chgtheme.exe im Ordner " + folder +
                                                  " ist in Gebrauch, vielleicht in der Sitzung eines anderen Benutzers."
@@ -503,15 +509,18 @@ protected:
         return static_cast<long>(exitCode);
     }
 
-    // The setup program with its pages: the look is done when the first page is up; the file comes into use
-    // then, and Enter on that page begins the installation.
-    long UpgradeWithAFileComingIntoUse(std::string* message) const {
+    // The setup program with its pages: the look is done when the first page is up; a file comes into use
+    // then where `holdFile`, and Enter on that page begins the installation.
+    long UpgradeThroughThePages(std::string* message, bool holdFile) const {
         e2e::Program run(e2e::SetupPath(), "");
         const HWND page = run.WaitForWindow([](HWND) { return true; });
         if (!page) return -1;
-        HANDLE held = CreateFileA((InstallationFolder() + "\\chgtheme.exe").c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
-        EXPECT_NE(INVALID_HANDLE_VALUE, held);
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (holdFile) {
+            held = CreateFileA((InstallationFolder() + "\\chgtheme.exe").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+            EXPECT_NE(INVALID_HANDLE_VALUE, held);
+        }
         SetForegroundWindow(page);
         EXPECT_TRUE(e2e::WaitForForeground(page));
         e2e::PressKey(VK_RETURN);
@@ -556,6 +565,10 @@ TEST_P(InstallerUpgrade, FinishesOrLeavesTheOlderVersionWholeAndSaysWhich) {
             break;
         case Disturbance::FileComesIntoUse:
             break;  // while the setup program's page is up
+        case Disturbance::StartMenuEntryUnwritable:
+            ASSERT_TRUE(DeleteFileA(e2e::StartMenuEntry().c_str()));
+            ASSERT_TRUE(CreateDirectoryA(e2e::StartMenuEntry().c_str(), nullptr));
+            break;
     }
 
     // Silent: refused with the older version whole and registered. (A silent run has no page between its
@@ -568,20 +581,28 @@ TEST_P(InstallerUpgrade, FinishesOrLeavesTheOlderVersionWholeAndSaysWhich) {
 
     // With a message: what was refused, that the new version was not installed and the older one stays.
     std::string message;
-    EXPECT_EQ(c.exitCode,
-              comesIntoUse ? UpgradeWithAFileComingIntoUse(&message) : Upgrade(Package() ? "/qb" : "", &message));
+    const bool undone = c.disturbance == Disturbance::StartMenuEntryUnwritable;
+    EXPECT_EQ(c.exitCode, comesIntoUse || undone ? UpgradeThroughThePages(&message, comesIntoUse)
+                                                 : Upgrade(Package() ? "/qb" : "", &message));
     const std::string version = OPTIVUE_VERSION_TEXT;
-    // Refused once the folder was locked for the writing, the message says so.
+    // Refused once the folder was locked for the writing, the message says so; a writing that failed was undone.
     const std::string outcome =
-        comesIntoUse ? (test_platform::German()
-                            ? "Optivue " + version +
-                                  " wurde nicht installiert: Der Ordner geh\xF6rt jetzt den Administratoren, in ihm "
-                                  "wurde nichts ge\xE4ndert, und Optivue " +
-                                  OlderVersion() + " bleibt installiert."
-                            : "Optivue " + version +
-                                  " was not installed: the folder now belongs to Administrators, nothing in it was "
-                                  "changed, and Optivue " +
-                                  OlderVersion() + " stays installed.")
+        undone         ? (test_platform::German()
+                              ? "Die Installation wurde r\xFC"
+                                "ckg\xE4ngig gemacht: Optivue " +
+                            version + " wurde nicht installiert, und Optivue " + OlderVersion() +
+                            " bleibt unver\xE4ndert installiert."
+                              : "The installation was undone: Optivue " + version + " was not installed, and Optivue " +
+                            OlderVersion() + " stays installed as it was.")
+        : comesIntoUse ? (test_platform::German()
+                              ? "Optivue " + version +
+                                    " wurde nicht installiert: Der Ordner geh\xF6rt jetzt den Administratoren, in ihm "
+                                    "wurde nichts ge\xE4ndert, und Optivue " +
+                                    OlderVersion() + " bleibt installiert."
+                              : "Optivue " + version +
+                                    " was not installed: the folder now belongs to Administrators, nothing in it was "
+                                    "changed, and Optivue " +
+                                    OlderVersion() + " stays installed.")
         : test_platform::German()
             ? "Optivue " + version + " wurde nicht installiert, und nichts wurde ge\xE4ndert: Optivue " +
                   OlderVersion() + " bleibt installiert."
@@ -593,6 +614,7 @@ TEST_P(InstallerUpgrade, FinishesOrLeavesTheOlderVersionWholeAndSaysWhich) {
     // The disturbance gone: the upgrade finishes, the new version complete and registered.
     running.reset();
     DeleteFileA(foreign.c_str());
+    if (undone) RemoveDirectoryA(e2e::StartMenuEntry().c_str());
     e2e::ForgetDeletionsAtRestart();
     properties_.clear();
     EXPECT_EQ(0, Upgrade(Package() ? "/qn" : "/S", nullptr));
