@@ -553,8 +553,8 @@ Refusal AsideFiles::SetAside(const std::wstring& folder, const std::vector<std::
     // Then each moves to a name of its own beside it, in the same locked folder.
     const DWORD stamp = GetTickCount() ^ GetCurrentProcessId();
     for (Held& held : held_) {
-        wchar_t suffix[32];
-        wsprintfW(suffix, L".%08lx.old", static_cast<unsigned long>(stamp));
+        std::wstring suffix = L".00000000.old";
+        for (int digit = 0; digit < 8; ++digit) suffix[8 - digit] = L"0123456789abcdef"[(stamp >> (4 * digit)) & 0xF];
         const std::wstring aside = held.path + suffix;
         if (!MoveFileExW(held.path.c_str(), aside.c_str(), 0)) {
             *entry = held.path.substr(folder.size() + 1);
