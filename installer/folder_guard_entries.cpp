@@ -21,6 +21,9 @@
 //       (one could not be opened or moved) with its message, nothing changed;
 //   int SetupPutBack()   puts them back, deleting what was written since; 1 when all went back;
 //   int SetupDropAside() deletes them; 1 when gone, 0 when one waits for the restart.
+//   void SetupReportEvent(int exitCode, int removal, LPCWSTR message)
+//       writes the run's one event to the Application log (folder_rules::SetupEvent), with the message the
+//       run showed or, silent, would have shown.
 // The setup program loads it once and keeps it loaded: the claim and the files set aside are held here.
 //
 // The package (optivue.wxs) runs three custom actions from its Binary table:
@@ -79,6 +82,15 @@ std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator) {
         parts.push_back(text.substr(start, end - start));
     parts.push_back(text.substr(start));
     return parts;
+}
+
+// Writes one event to the Application log, source OPTIVUE_EVENT_SOURCE, with the message as its one string.
+void ReportEvent(const folder_rules::Event& event, const std::wstring& message) {
+    HANDLE log = RegisterEventSourceW(nullptr, Wide(OPTIVUE_EVENT_SOURCE).c_str());
+    if (!log) return;
+    const wchar_t* strings[] = {message.c_str()};
+    ReportEventW(log, event.type, 0, event.id, nullptr, 1, 0, strings, nullptr);
+    DeregisterEventSource(log);
 }
 
 // --- msi.dll, taken from the system folder ----------------------------------------------------------------
@@ -156,8 +168,10 @@ struct Msi {
         return false;
     }
 
-    // The refusal's message, shown unless the installation is silent, and written to the log.
-    UINT Refuse(MSIHANDLE install, const std::wstring& message) const {
+    // The refusal's message, shown unless the installation is silent, and written to Windows Installer's log
+    // and, as an event of its own, to the Application log.
+    UINT Refuse(MSIHANDLE install, folder_rules::Refusal refusal, const std::wstring& message) const {
+        ReportEvent(folder_rules::PackageEvent(refusal), message);
         const MSIHANDLE record = createRecord(1);
         if (record) {
             // The message as the record's first field: a template would format brackets in its names.
@@ -257,6 +271,10 @@ extern "C" __declspec(dllexport) int __stdcall SetupSetAside(const wchar_t* vers
     return SetupRefusal(result, version, installedVersion ? installedVersion : L"", language, message, messageSize);
 }
 
+extern "C" __declspec(dllexport) void __stdcall SetupReportEvent(int exitCode, int removal, const wchar_t* message) {
+    ReportEvent(folder_rules::SetupEvent(removal != 0, exitCode), message ? message : L"");
+}
+
 extern "C" __declspec(dllexport) int __stdcall SetupPutBack() { return g_aside.PutBack() ? 1 : 0; }
 
 extern "C" __declspec(dllexport) int __stdcall SetupDropAside() { return g_aside.Drop() ? 1 : 0; }
@@ -285,8 +303,9 @@ extern "C" __declspec(dllexport) UINT __stdcall LookAtFolders(MSIHANDLE install)
     else
         result = folder_guard::Guard(request);
     if (result.refusal != folder_rules::Refusal::None)
-        return msi.Refuse(install, Message(result, folder_rules::Installer::Package,
-                                           folder_rules::IsGerman(_wtoi(language.c_str())), version, installed, false));
+        return msi.Refuse(install, result.refusal,
+                          Message(result, folder_rules::Installer::Package,
+                                  folder_rules::IsGerman(_wtoi(language.c_str())), version, installed, false));
 
     const folder_guard::Before before = folder_guard::Remember(request.folder, request.registered);
     std::wstring undo = before.folderSecurity;
@@ -313,9 +332,10 @@ extern "C" __declspec(dllexport) UINT __stdcall CheckFolders(MSIHANDLE install) 
     const folder_guard::Result result = folder_guard::Guard(request);
     if (result.refusal == folder_rules::Refusal::None) return ERROR_SUCCESS;
     // UndoFolders puts back what was created or locked: the message says that nothing was changed.
-    return msi.Refuse(install, Message(result, folder_rules::Installer::Package,
-                                       folder_rules::IsGerman(_wtoi(data[kLanguage].c_str())), data[kVersion],
-                                       data[kInstalledVersion], false));
+    return msi.Refuse(
+        install, result.refusal,
+        Message(result, folder_rules::Installer::Package, folder_rules::IsGerman(_wtoi(data[kLanguage].c_str())),
+                data[kVersion], data[kInstalledVersion], false));
 }
 
 extern "C" __declspec(dllexport) UINT __stdcall UndoFolders(MSIHANDLE install) {

@@ -131,6 +131,26 @@ int SetupExitCode(Refusal refusal) {
     }
 }
 
+Event SetupEvent(bool removal, int exitCode) {
+    constexpr unsigned short kInformation = 4, kWarning = 2, kError = 1;
+    const unsigned first = removal ? 1001 : 1000;
+    switch (exitCode) {
+        case 0:
+            return {kInformation, first};
+        case 3010:
+            return {kWarning, first + 2};
+        case 1:
+            return {kInformation, first + 4};
+        default:
+            return {kError, (removal ? 1200u : 1100u) + static_cast<unsigned>(exitCode)};
+    }
+}
+
+Event PackageEvent(Refusal refusal) {
+    const unsigned code = refusal == Refusal::RollbackDisabled ? 11u : static_cast<unsigned>(SetupExitCode(refusal));
+    return {1, 1300 + code};
+}
+
 bool IsGerman(unsigned languageId) { return (languageId & 0x3FF) == 0x07; }
 
 namespace {

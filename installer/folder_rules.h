@@ -93,6 +93,20 @@ int SetupExitCode(Refusal refusal);
 
 enum class Installer { SetupProgram, Package };
 
+// --- The Application event log -----------------------------------------------------------------------------
+
+// The type (EVENTLOG_INFORMATION_TYPE 4, EVENTLOG_WARNING_TYPE 2, EVENTLOG_ERROR_TYPE 1) and id of a run's
+// one event. The setup program: 1000 installed, 1002 installed with a restart due (3010), 1004 cancelled,
+// 1100 + its exit code for a refusal or an error; its uninstaller: 1001 removed, 1003 removed with a
+// restart due, 1005 cancelled, 1200 + its exit code. The package's refusals: 1300 + the setup program's
+// code of the same refusal (1307 to 1310), 1311 where rollback is turned off.
+struct Event {
+    unsigned short type;
+    unsigned id;
+};
+Event SetupEvent(bool removal, int exitCode);
+Event PackageEvent(Refusal refusal);
+
 // What the message says besides the refusal: who reads it, what was changed and what stays installed.
 struct MessageFacts {
     Refusal refusal = Refusal::None;

@@ -126,6 +126,10 @@ LangString NotUndone ${LANG_ENGLISH} "The installation was stopped and could not
 LangString NotUndone ${LANG_GERMAN} "Die Installation wurde abgebrochen und konnte nicht ganz rückgängig gemacht werden: ${PRODUCT} ist vielleicht unvollständig. Starten Sie dieses Setup-Programm erneut."
 LangString RestartToFinish ${LANG_ENGLISH} "${PRODUCT} ${VERSION} was installed. A file of the older version is deleted when Windows restarts next; restart Windows before you install ${PRODUCT} again."
 LangString RestartToFinish ${LANG_GERMAN} "${PRODUCT} ${VERSION} wurde installiert. Eine Datei der älteren Version wird beim nächsten Neustart von Windows gelöscht; starten Sie Windows neu, bevor Sie ${PRODUCT} erneut installieren."
+LangString Installed ${LANG_ENGLISH} "${PRODUCT} ${VERSION} was installed in $INSTDIR."
+LangString Installed ${LANG_GERMAN} "${PRODUCT} ${VERSION} wurde in $INSTDIR installiert."
+LangString Removed ${LANG_ENGLISH} "${PRODUCT} was removed."
+LangString Removed ${LANG_GERMAN} "${PRODUCT} wurde entfernt."
 LangString RemovedRestart ${LANG_ENGLISH} "${PRODUCT} was removed. A file of it was in use and is deleted when Windows restarts next; restart Windows before you install ${PRODUCT} again."
 LangString RemovedRestart ${LANG_GERMAN} "${PRODUCT} wurde entfernt. Eine seiner Dateien war in Gebrauch und wird beim nächsten Neustart von Windows gelöscht; starten Sie Windows neu, bevor Sie ${PRODUCT} erneut installieren."
 
@@ -160,8 +164,7 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright © ${MAKER}. A
   Pop $0
   ${If} $0 != "Admin"
     MessageBox MB_OK|MB_ICONSTOP "$(NotAdministrator)" /SD IDOK
-    SetErrorLevel ${EXIT_NOT_ADMINISTRATOR}
-    Quit
+    !insertmacro EndSetup ${EXIT_NOT_ADMINISTRATOR} "$(NotAdministrator)"
   ${EndIf}
 !macroend
 
@@ -182,8 +185,7 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright © ${MAKER}. A
   ${EndIf}
   ${If} $0 == 0
     MessageBox MB_OK|MB_ICONSTOP "$(PackageInstalled)" /SD IDOK
-    SetErrorLevel ${EXIT_PACKAGE_INSTALLED}
-    Quit
+    !insertmacro EndSetup ${EXIT_PACKAGE_INSTALLED} "$(PackageInstalled)"
   ${EndIf}
 !macroend
 
@@ -205,8 +207,7 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright © ${MAKER}. A
     ${VersionCompare} "$0" "${VERSION}" $1
     ${If} $1 = 1
       MessageBox MB_OK|MB_ICONSTOP "$(NewerInstalled)" /SD IDOK
-      SetErrorLevel ${EXIT_NEWER_INSTALLED}
-      Quit
+      !insertmacro EndSetup ${EXIT_NEWER_INSTALLED} "$(NewerInstalled)"
     ${EndIf}
   ${EndIf}
 !macroend
@@ -241,6 +242,7 @@ Var GuardSetAside
 Var GuardPutBack
 Var GuardDropAside
 Var GuardLockWork
+Var GuardReportEvent
 !macro GuardEntry VAR NAME
   System::Call '"$SYSDIR\kernel32.dll"::GetProcAddress(p $Guard, m "${NAME}") p .r0'
   StrCpy ${VAR} $0
@@ -262,6 +264,7 @@ Var GuardLockWork
     !insertmacro GuardEntry $GuardPutBack SetupPutBack
     !insertmacro GuardEntry $GuardDropAside SetupDropAside
     !insertmacro GuardEntry $GuardLockWork SetupLockWorkFolder
+    !insertmacro GuardEntry $GuardReportEvent SetupReportEvent
   ${EndIf}
   ${If} $Guard <> 0
     System::Call '::$GuardLockWork(w "$PLUGINSDIR") i .r0'
@@ -284,8 +287,20 @@ Var GuardLockWork
   ${EndIf}
 !macroend
 
-; Ends the setup program or the uninstaller with CODE, the guard freed first.
-!macro EndSetup CODE
+; The run's one event in the Application log (source OPTIVUE_EVENT_SOURCE of res/product.h), with the
+; message it showed or, silent, would have shown: the exit code CODE, and whether the run is a removal.
+Var Removal
+!macro ReportEvent CODE MESSAGE
+  ${If} $Guard <> 0
+    ; Through a register: the message may hold anything, quotes included.
+    StrCpy $R9 "${MESSAGE}"
+    System::Call '::$GuardReportEvent(i ${CODE}, i $Removal, w R9)'
+  ${EndIf}
+!macroend
+
+; Ends the setup program or the uninstaller with CODE, its event written and the guard freed first.
+!macro EndSetup CODE MESSAGE
+  !insertmacro ReportEvent ${CODE} "${MESSAGE}"
   SetErrorLevel ${CODE}
   !insertmacro FreeGuard
   Quit
@@ -295,7 +310,7 @@ Var GuardLockWork
 !macro EndOnRefusal
   ${If} $0 != 0
     MessageBox MB_OK|MB_ICONSTOP "$1" /SD IDOK
-    !insertmacro EndSetup $0
+    !insertmacro EndSetup $0 $1
   ${EndIf}
 !macroend
 
@@ -346,6 +361,7 @@ Var Writing
 !macroend
 
 Function .onInit
+  StrCpy $Removal 0
   !insertmacro MakeWorkFolder "$(WorkFolderFailed)"
   !insertmacro LeaveCurrentFolderOutOfLibrarySearch
   ; /D= is ignored: the program starts its tool from the fixed folder.
@@ -361,6 +377,7 @@ Function .onInit
 FunctionEnd
 
 Function un.onInit
+  StrCpy $Removal 1
   !insertmacro MakeWorkFolder "$(NotAdministrator)"
   !insertmacro LeaveCurrentFolderOutOfLibrarySearch
   ; Whatever _?= named: the installation is in the fixed folder.
@@ -370,7 +387,7 @@ Function un.onInit
   System::Call '::$GuardHold(w "${VERSION}", w "", i $LANGUAGE, w .r1, i ${NSIS_MAX_STRLEN}) i .r0'
   ${If} $0 != 0
     MessageBox MB_OK|MB_ICONSTOP "$(AnotherRemoval)" /SD IDOK
-    !insertmacro EndSetup $0
+    !insertmacro EndSetup $0 "$(AnotherRemoval)"
   ${EndIf}
 FunctionEnd
 
@@ -382,7 +399,7 @@ Section
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "DisplayVersion"
   ${If} $0 != $InstalledVersion
     MessageBox MB_OK|MB_ICONSTOP "$(InstallationChanged)" /SD IDOK
-    !insertmacro EndSetup ${EXIT_ANOTHER_INSTALLATION}
+    !insertmacro EndSetup ${EXIT_ANOTHER_INSTALLATION} "$(InstallationChanged)"
   ${EndIf}
   ; Every folder is made safe before anything is written, the installed version's files not in use. The
   ; files are written new: they take the folder's permissions, and get its owner.
@@ -432,11 +449,12 @@ Section
   System::Call '::$GuardDropAside() i .r0'
   ${If} $0 <> 1
     MessageBox MB_OK|MB_ICONINFORMATION "$(RestartToFinish)" /SD IDOK
-    !insertmacro EndSetup ${EXIT_RESTART_NEEDED}
+    !insertmacro EndSetup ${EXIT_RESTART_NEEDED} "$(RestartToFinish)"
   ${EndIf}
 SectionEnd
 
 Function .onInstSuccess
+  !insertmacro ReportEvent 0 "$(Installed)"
   !insertmacro FreeGuard
 FunctionEnd
 
@@ -469,7 +487,7 @@ Function UndoInstallation
   ${If} $Failed != ""
     MessageBox MB_OK|MB_ICONSTOP "$Failed" /SD IDOK
   ${EndIf}
-  !insertmacro EndSetup 2
+  !insertmacro EndSetup 2 $Failed
 FunctionEnd
 
 Function .onInstFailed
@@ -532,10 +550,11 @@ Section "Uninstall"
   ; Removed, but a file of the program waits for the restart: so does the next installation.
   ${If} $4 = 1
     MessageBox MB_OK|MB_ICONINFORMATION "$(RemovedRestart)" /SD IDOK
-    !insertmacro EndSetup ${EXIT_RESTART_NEEDED}
+    !insertmacro EndSetup ${EXIT_RESTART_NEEDED} "$(RemovedRestart)"
   ${EndIf}
 SectionEnd
 
 Function un.onUninstSuccess
+  !insertmacro ReportEvent 0 "$(Removed)"
   !insertmacro FreeGuard
 FunctionEnd

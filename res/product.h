@@ -36,6 +36,9 @@
 // The machine-wide name that the setup program and its uninstaller hold from their first check to their end,
 // and that the package looks for: one installation or removal at a time.
 #define OPTIVUE_INSTALLATION_MUTEX "Global\\OptivueInstallation"
+// The source of the one event each run of the setup program, of its uninstaller and each refusal of the
+// package writes to the Application event log.
+#define OPTIVUE_EVENT_SOURCE "Optivue Setup"
 // The Windows Installer package's UpgradeCode, the same for every release: a newer package finds an older
 // one by it and replaces it, and the setup program finds an installation made from a package by it.
 #define OPTIVUE_PACKAGE_UPGRADE_CODE "{DB1372D1-BF58-459A-94BF-440D38871FFE}"

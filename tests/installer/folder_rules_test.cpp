@@ -171,6 +171,31 @@ TEST(Refusals, EachHasItsExitCode) {
     EXPECT_EQ(10, folder_rules::SetupExitCode(Refusal::AnotherInstallation));
 }
 
+// An administrator tells every outcome from the event's id: each installer and each exit code its own.
+TEST(Events, EachOutcomeHasItsTypeAndId) {
+    const struct {
+        bool removal;
+        int exitCode;
+        unsigned short type;
+        unsigned id;
+    } cases[] = {
+        {false, 0, 4, 1000},  {true, 0, 4, 1001}, {false, 3010, 2, 1002}, {true, 3010, 2, 1003},
+        {false, 1, 4, 1004},  {true, 1, 4, 1005}, {false, 2, 1, 1102},    {false, 7, 1, 1107},
+        {false, 10, 1, 1110}, {true, 4, 1, 1204}, {true, 10, 1, 1210},
+    };
+    for (const auto& c : cases) {
+        const folder_rules::Event event = folder_rules::SetupEvent(c.removal, c.exitCode);
+        EXPECT_EQ(c.type, event.type) << c.removal << " " << c.exitCode;
+        EXPECT_EQ(c.id, event.id) << c.removal << " " << c.exitCode;
+    }
+    EXPECT_EQ(1307u, folder_rules::PackageEvent(Refusal::MadeByOthers).id);
+    EXPECT_EQ(1308u, folder_rules::PackageEvent(Refusal::RemovalPending).id);
+    EXPECT_EQ(1309u, folder_rules::PackageEvent(Refusal::ProgramRunning).id);
+    EXPECT_EQ(1310u, folder_rules::PackageEvent(Refusal::AnotherInstallation).id);
+    EXPECT_EQ(1311u, folder_rules::PackageEvent(Refusal::RollbackDisabled).id);
+    EXPECT_EQ(1, folder_rules::PackageEvent(Refusal::HoldsOthers).type);
+}
+
 TEST(Refusals, GermanIsEveryGermanCountrysLanguage) {
     for (unsigned language : {1031u, 2055u, 3079u, 4103u, 5127u}) EXPECT_TRUE(folder_rules::IsGerman(language));
     for (unsigned language : {0u, 1033u, 2057u, 1036u, 1043u}) EXPECT_FALSE(folder_rules::IsGerman(language));

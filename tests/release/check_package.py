@@ -76,7 +76,9 @@ def main(msiinfo, msiextract, package, product_header, program, tool, source_dat
     properties = {row[0]: row[1] for row in rows["Property"]}
     expected = {"ProductName": name, "Manufacturer": maker, "ProductVersion": version,
                 "UpgradeCode": upgrade_code, "ALLUSERS": "1", "ARPNOMODIFY": "1", "ARPNOREPAIR": "1",
-                "ARPINSTALLLOCATION": folder, "MakerFolder": folder.rsplit("\\", 1)[0]}
+                "ARPINSTALLLOCATION": folder, "MakerFolder": folder.rsplit("\\", 1)[0],
+                # Never a restart by surprise, whatever the command line: a restart due ends with 3010.
+                "REBOOT": "ReallySuppress"}
     for key, value in expected.items():
         check(properties.get(key) == value, f"property {key}: {properties.get(key)!r}, not {value!r}")
     # One ProductCode per version, the same whenever that version is built.
