@@ -91,13 +91,17 @@ void ComposeNotChangedMessage(SizeVariant variant, const SizeOutcome& outcome, c
     if (unchanged) AppendRow(text, capacity, IDS_NOT_ALL_CHANGED);
     AppendAspects(text, capacity, IDS_CHANGED_HEADING, all & ~unchanged);
     AppendAspects(text, capacity, IDS_NOT_CHANGED_HEADING, unchanged);
-    // Where the style's size has a known cause, the box says what mends it: installing again for a missing
-    // tool, another style for one that lacks the size (in the words of the tool's own box). Anything else
-    // may pass, or be an administrator's lock.
+    // Where an aspect has a known cause, the box says what mends it: installing again for a missing tool,
+    // another style for one that lacks the size (in the words of the tool's own box), waiting for a desktop
+    // that did not answer. Anything else may pass, or be an administrator's lock.
     const bool styleExplained = (unchanged & kStyleSizeAspect) && (outcome.styleToolMissing || outcome.styleLacksSize);
     if (styleExplained)
         AppendParagraph(text, capacity, outcome.styleToolMissing ? IDS_INSTALL_AGAIN : IDS_STYLE_LACKS_SIZE);
-    if (unchanged & ~(styleExplained ? kStyleSizeAspect : 0u)) AppendParagraph(text, capacity, IDS_TRY_AGAIN);
+    const bool iconsExplained = (unchanged & kDesktopIconsAspect) && outcome.desktopNotAnswering;
+    if (iconsExplained) AppendParagraph(text, capacity, IDS_DESKTOP_NOT_ANSWERING);
+    const SizeAspects explained =
+        (styleExplained ? kStyleSizeAspect : 0u) | (iconsExplained ? kDesktopIconsAspect : 0u);
+    if (unchanged & ~explained) AppendParagraph(text, capacity, IDS_TRY_AGAIN);
     // The colours, which only the visual-style switch keeps: no aspect of the size, a sentence of their own.
     if (variant == SizeVariant::XpStyled && outcome.colorsNotKept) AppendParagraph(text, capacity, IDS_COLORS_NOT_KEPT);
 }

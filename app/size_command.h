@@ -43,7 +43,9 @@ constexpr size_t kNotChangedMessageSize = 2048;
 bool ToldAsNotChanged(SizeVariant variant, const SizeOutcome& outcome);
 
 // The message for a size command that could not change everything, in the user's language: what changed
-// and what did not, among the aspects `variant` changes, then what to do; and, on its own, where the
+// and what did not, among the aspects `variant` changes, then what to do: for each cause the outcome names
+// (the style tool missing, the style lacking the size, the desktop not answering) what mends it, and for
+// the rest to try again and, if that fails too, to ask an administrator; and, on its own, where the
 // visual-style switch runs, that the colours were not kept. `text` receives it, cut to `capacity` bytes
 // with its NUL.
 void ComposeNotChangedMessage(SizeVariant variant, const SizeOutcome& outcome, char* text, size_t capacity);

@@ -16,7 +16,11 @@ else()
         RESULT_VARIABLE failed ERROR_QUIET)
     if(failed OR OPTIVUE_SOURCE_DATE_EPOCH STREQUAL "")
         set(OPTIVUE_SOURCE_DATE_EPOCH 315532800)
-        message(STATUS "No SOURCE_DATE_EPOCH and no commit: the build's time stamps are 1980-01-01")
+        # Said on the standard error output, which the scripts leave visible: such a build is reproducible
+        # only against another build without a commit.
+        message(WARNING "No SOURCE_DATE_EPOCH and no commit to take the time from (git missing, or not a git "
+            "checkout): the build's time stamps are 1980-01-01. Build a git checkout with git installed "
+            "(scripts/setup installs it), or set SOURCE_DATE_EPOCH.")
     endif()
 endif()
 if(NOT OPTIVUE_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$" OR OPTIVUE_SOURCE_DATE_EPOCH LESS 315532800)

@@ -67,6 +67,9 @@
 #define IDS_STYLE_LACKS_SIZE 320
 // A sentence of its own: the user's colours, which the visual-style switch keeps, could not all be kept
 #define IDS_COLORS_NOT_KEPT 321
+// The desktop icons did not change because the desktop did not answer: what to do is wait, not ask an
+// administrator
+#define IDS_DESKTOP_NOT_ANSWERING 322
 
 // The desktop icons: the value name of the icon size, the icon size by level, the base size, and the
 // horizontal and vertical spacing by level

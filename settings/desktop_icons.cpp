@@ -42,7 +42,8 @@ long long ViewSpacing(bool snapToGrid, long long extent, long long spacing, long
 }  // namespace
 
 bool ApplyDesktopIconMetrics(UINT valueNameRow, UINT sizeRow, UINT baseSizeRow, UINT horizontalSpacingRow,
-                             UINT verticalSpacingRow, UINT titleFontRow) {
+                             UINT verticalSpacingRow, UINT titleFontRow, bool* desktopNotAnswering) {
+    if (desktopNotAnswering) *desktopNotAnswering = false;
     RowText valueName, size, baseSize, horizontal, vertical, titleFont;
     if (!LoadRow(valueNameRow, &valueName) || !LoadRow(sizeRow, &size) || !LoadRow(baseSizeRow, &baseSize) ||
         !LoadRow(horizontalSpacingRow, &horizontal) || !LoadRow(verticalSpacingRow, &vertical) ||
@@ -76,8 +77,10 @@ bool ApplyDesktopIconMetrics(UINT valueNameRow, UINT sizeRow, UINT baseSizeRow, 
     HWND iconView = FindDesktopIconView(ShellViewTitle::Any);
     if (!iconView) return changed;
 
+    // The view's silence is kept apart from what the system refused: the one passes once the shell answers
+    // again, the other may stay.
     DWORD_PTR extendedStyle = 0;
-    changed &= SendToIconView(iconView, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0, &extendedStyle);
+    bool answered = SendToIconView(iconView, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0, &extendedStyle);
     const bool snapToGrid = (extendedStyle & LVS_EX_SNAPTOGRID) != 0;
     RECT workArea = {0, 0, 0, 0};
     // Without the work area there is no grid to fit, and the view would get a spacing it should not.
@@ -89,9 +92,10 @@ bool ApplyDesktopIconMetrics(UINT valueNameRow, UINT sizeRow, UINT baseSizeRow, 
     const DWORD packed =
         (static_cast<DWORD>(viewVertical & 0xFFFF) << 16) | static_cast<DWORD>(viewHorizontal & 0xFFFF);
 
-    changed &= SendToIconView(iconView, LVM_SETICONSPACING, 0, static_cast<LPARAM>(packed));
-    changed &= SendToIconView(iconView, LVM_ARRANGE, LVA_ALIGNLEFT, 0);
+    answered &= SendToIconView(iconView, LVM_SETICONSPACING, 0, static_cast<LPARAM>(packed));
+    answered &= SendToIconView(iconView, LVM_ARRANGE, LVA_ALIGNLEFT, 0);
     PauseAnsweringSentMessages(kShellPauseMs);
-    changed &= SendToIconView(iconView, LVM_ARRANGE, LVA_SNAPTOGRID, 0);
-    return changed;
+    answered &= SendToIconView(iconView, LVM_ARRANGE, LVA_SNAPTOGRID, 0);
+    if (desktopNotAnswering) *desktopNotAnswering = changed && !answered;
+    return changed && answered;
 }

@@ -20,5 +20,9 @@
 // and false when the registry write, the icon reload, a read or a set of the icon metrics, the title font
 // row, the work area the grid needs, or a message to the icon view failed. A desktop without the icon view
 // (a shell other than Explorer) has no layout to change, which is no failure.
+//
+// `desktopNotAnswering`, when given, tells whether the desktop not answering is why the result is false:
+// a message to the icon view went unanswered (the shell hung, or busy past the bound) and everything else
+// changed. Where something else failed too, it is false: that failure may well come again.
 bool ApplyDesktopIconMetrics(UINT valueNameRow, UINT sizeRow, UINT baseSizeRow, UINT horizontalSpacingRow,
-                             UINT verticalSpacingRow, UINT titleFontRow);
+                             UINT verticalSpacingRow, UINT titleFontRow, bool* desktopNotAnswering = nullptr);

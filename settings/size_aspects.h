@@ -24,4 +24,7 @@ struct SizeOutcome {
     // The user's colours, which the visual-style switch keeps, could not all be put back. No aspect of the
     // size: keeping them is the point.
     bool colorsNotKept = false;
+    // The desktop icons did not change because the desktop did not answer (the shell hung, or busy past
+    // the bound), and for no other cause: waiting until it answers again is what helps.
+    bool desktopNotAnswering = false;
 };

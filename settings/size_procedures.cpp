@@ -9,10 +9,10 @@
 
 namespace {
 
-bool ApplyIcons(const SizeProcedureRows& p) {
+bool ApplyIcons(const SizeProcedureRows& p, bool* desktopNotAnswering) {
     const DesktopIconRows& icons = p.desktopIcons;
     return ApplyDesktopIconMetrics(icons.valueName, icons.size, icons.baseSize, icons.horizontalSpacing,
-                                   icons.verticalSpacing, icons.titleFont);
+                                   icons.verticalSpacing, icons.titleFont, desktopNotAnswering);
 }
 
 // The window-metrics step and, only when it handed its record over, its scheme step. True when the system
@@ -36,7 +36,7 @@ SizeOutcome RunXpStyled(const SizeProcedureRows& p) {
     SizeOutcome outcome;
     Unless(SetBrowserFontSize(p.textSize), kTextSizeAspect, &outcome);
     Unless(p.applyPointerScheme(), kMousePointersAspect, &outcome);
-    Unless(ApplyIcons(p), kDesktopIconsAspect, &outcome);
+    Unless(ApplyIcons(p, &outcome.desktopNotAnswering), kDesktopIconsAspect, &outcome);
     bool colorsKept = true;
     const int style = SwitchVisualStyleSize(p.styleRow, &colorsKept);
     Unless(style == kStyleSwitched, kStyleSizeAspect, &outcome);
@@ -53,7 +53,7 @@ SizeOutcome RunClassic(const SizeProcedureRows& p) {
     Unless(SetBrowserFontSize(p.textSize), kTextSizeAspect, &outcome);
     Unless(p.applyPointerScheme(), kMousePointersAspect, &outcome);
     const bool firstPass = ApplyMetricsAndScheme(p);
-    Unless(ApplyIcons(p), kDesktopIconsAspect, &outcome);
+    Unless(ApplyIcons(p, &outcome.desktopNotAnswering), kDesktopIconsAspect, &outcome);
     const bool secondPass = ApplyMetricsAndScheme(p);
     Unless(firstPass || secondPass, kWindowSizesAspect, &outcome);
     return outcome;

@@ -9,8 +9,9 @@
 //
 // Each procedure hands back what it could not change, by the aspects the user knows (SizeOutcome). The
 // window sizes count as changed when one of the two metrics passes set the record and recorded the
-// scheme's name as it should. The XpStyled procedures also say why the style's size did not change, where
-// that is known, and whether the user's colours were kept.
+// scheme's name as it should. Every procedure says whether the desktop icons did not change only because the
+// desktop did not answer; the XpStyled procedures also say why the style's size did not change, where that is
+// known, and whether the user's colours were kept.
 #pragma once
 
 #include <windows.h>

@@ -1,15 +1,19 @@
 // screenshot_poses.exe: optivue.exe posed under Wine for tests/wine/screenshots, which takes the pictures.
-//   screenshot_poses.exe --program=PATH --pose=main|about|confirm|notice|not-changed|style-box|lacks-size
+//   screenshot_poses.exe --program=PATH
+//                        --pose=main|about|confirm|notice|not-changed|no-answer|style-box|lacks-size
 //                        [--version=NAME]
 // It starts the program (with the system version NAME reported to it), brings up the main dialog, the About
 // box over it, the Large size's confirmation, the notice after it or, without the style tool on Windows XP
-// with a visual style, the box that says what did not change, writes "ready" with the posed window's place
-// on the screen (WxH+X+Y) and holds the pose until a line arrives on its standard input. style-box starts
+// with a visual style, the box that says what did not change (no-answer: on classic Windows XP, with the
+// desktop fixture's icon view not answering from the confirmation's OK on), writes "ready" with the posed
+// window's place on the screen (WxH+X+Y) and holds the pose until a line arrives on its standard input.
+// style-box starts
 // the visual-style tool beside the program with Large Size under Wine's own style, which lacks it, and
 // poses the tool's message box; lacks-size runs that command as the user does, with the real tool
 // installed, answers the tool's box and poses the program's own box after it.
 #include "res/resource_ids.h"
 #include "settings/visual_style.h"
+#include "tests/fixtures/desktop_fixture.h"
 #include "tests/support/registry_keys.h"
 #include "tests/support/test_platform.h"
 #include "tests/wine/driver/input.h"
@@ -88,21 +92,35 @@ int Pose(const std::string& pose, const std::string& version) {
         if (GetFileAttributesA(tool.c_str()) == INVALID_FILE_ATTRIBUTES && CopyFileA(built.c_str(), tool.c_str(), TRUE))
             installedTool = tool;
     }
-    // The notice comes after a command that changed everything: the classic style, which needs no tool.
-    if (pose == "notice") test_platform::PutString(test_keys::kThemeManager, "ThemeActive", "0");
+    // The notice comes after a command that changed everything: the classic style, which needs no tool; so
+    // does the box after a command whose desktop did not answer, which is then its only cause.
+    if (pose == "notice" || pose == "no-answer") test_platform::PutString(test_keys::kThemeManager, "ThemeActive", "0");
+    // The desktop's icon view, played by the fixture, which is told to stop answering once the confirmation
+    // is up, until the pose ends.
+    HWND progman = nullptr;
+    HANDLE answerAgain = nullptr;
+    if (pose == "no-answer") {
+        if (!test_platform::DesktopIconView(0)) return 1;
+        progman = FindWindowExA(nullptr, nullptr, "Progman", "Program Manager");
+        answerAgain = CreateEventA(nullptr, TRUE, FALSE, desktop_fixture::kAnswerAgainEvent);
+        if (!progman || !answerAgain) return 1;
+    }
     e2e::Program program(version.empty() ? nullptr : version.c_str());
     const HWND dialog = program.WaitForMainDialog();
     if (!dialog) return 1;
     HANDLE frozen = nullptr;
     HWND posed = dialog;
-    if (pose == "confirm" || pose == "notice" || pose == "not-changed" || pose == "lacks-size") {
+    const bool boxPose = pose == "not-changed" || pose == "no-answer" || pose == "lacks-size";
+    if (pose == "confirm" || pose == "notice" || boxPose) {
         e2e::ClickOn(GetDlgItem(dialog, IDC_LARGE_SIZE));
         const HWND confirm = program.WaitForConfirmation();
         if (!confirm) return 1;
         e2e::Sync(confirm);
         posed = confirm;
-        if (pose == "not-changed" || pose == "lacks-size") {
+        if (boxPose) {
             if (!e2e::WaitForForeground(confirm)) return 1;
+            constexpr DWORD kHangMs = 240000;
+            if (progman && !PostMessageA(progman, desktop_fixture::kStopAnswering, kHangMs, 0)) return 1;
             e2e::ClickOn(GetDlgItem(confirm, IDOK));
             if (pose == "lacks-size") {
                 // First the tool's box, answered as the user does; then the program's own.
@@ -143,9 +161,13 @@ int Pose(const std::string& pose, const std::string& version) {
         posed = about;
     }
     Ready(posed);
-    if (pose == "not-changed" || pose == "lacks-size") {
+    if (boxPose) {
         e2e::AnswerMessageBox(posed);
         program.WaitForExit();
+    }
+    if (answerAgain) {
+        SetEvent(answerAgain);
+        CloseHandle(answerAgain);
     }
     if (!installedTool.empty()) DeleteFileA(installedTool.c_str());
     for (const std::string& folder : madeFolders) RemoveDirectoryA(folder.c_str());
@@ -166,7 +188,7 @@ int main(int argc, char** argv) {
     if (e2e::ProgramPath().empty() || pose.empty()) {
         std::fprintf(stderr,
                      "usage: screenshot_poses.exe --program=PATH --pose=main|about|confirm|notice|not-changed|"
-                     "style-box|lacks-size [--version=NAME]\n");
+                     "no-answer|style-box|lacks-size [--version=NAME]\n");
         return 2;
     }
     return Pose(pose, e2e::OptionValue(argc, argv, "--version="));

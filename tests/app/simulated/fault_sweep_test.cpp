@@ -79,14 +79,18 @@ long SweptError(const std::string& call) {
 class Sweep {
 public:
     // Runs `subject` on the machine as arranged and checks it against its walk (RunAndCheck); what a size
-    // procedure reports as not changed must be exactly what differs, for the user, from the clean run.
-    void Run(const Subject& subject, const CleanRun& clean) {
+    // procedure reports as not changed must be exactly what differs, for the user, from the clean run, and
+    // it names the desktop's silence as the cause exactly where the one call that failed was a message to
+    // the desktop's icon view (`iconViewUnanswered`).
+    void Run(const Subject& subject, const CleanRun& clean, bool iconViewUnanswered = false) {
         const int result = RunAndCheck(subject, &clean);
         ++runs_;
         if (!subject.reportsAspects) return;
         ++procedureRuns_;
         const unsigned differing = DifferingAspects(clean.aspects, SeenAspects(), RunFoundIconView());
         EXPECT_EQ(AspectNames(differing), AspectNames(static_cast<unsigned>(result)));
+        EXPECT_EQ(iconViewUnanswered, (static_cast<unsigned>(result) & kDesktopNotAnswering) != 0)
+            << "the desktop's silence as the icons' cause";
         for (unsigned aspect : kAllAspects)
             if (static_cast<unsigned>(result) & aspect) ++tally_[aspect];
         if (result == 0) ++tally_[0];
@@ -124,7 +128,7 @@ TEST(FaultSweepTest, EachPlatformCallFailingInTurnLeavesEveryOperationGoingOnAsI
                          " fails: " + asked[n - 1]);
             Arrange(&subject);
             machine().faults.FailCallNumber(static_cast<int>(n), SweptError(asked[n - 1]));
-            sweep.Run(subject, clean);
+            sweep.Run(subject, clean, asked[n - 1].rfind("SendMessageTimeoutA:", 0) == 0);
             ASSERT_LE(n, machine().faults.AskedCount());
             EXPECT_EQ(asked[n - 1], machine().faults.AskedCall(n));
             EXPECT_EQ(1, machine().faults.FailedCount());

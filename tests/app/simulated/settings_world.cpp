@@ -109,7 +109,8 @@ std::vector<Subject> Subjects() {
                             [&procedure] {
                                 const SizeOutcome outcome = procedure.Cell().Apply();
                                 return static_cast<int>(outcome.unchanged |
-                                                        (outcome.colorsNotKept ? kColorsNotKept : 0u));
+                                                        (outcome.colorsNotKept ? kColorsNotKept : 0u) |
+                                                        (outcome.desktopNotAnswering ? kDesktopNotAnswering : 0u));
                             },
                             [&procedure](Walk& w, auto* seen, auto*) {
                                 journal_walk::SizeProcedureSteps(w, procedure, seen);
@@ -201,7 +202,7 @@ int RunAndCheck(const Subject& subject, const CleanRun* clean, const std::set<UI
 CleanRun RunClean(const Subject& subject) {
     Arrange(&subject);
     const int result = RunAndCheck(subject, nullptr);
-    if (subject.reportsAspects) EXPECT_EQ("nothing", AspectNames(static_cast<unsigned>(result)));
+    if (subject.reportsAspects) EXPECT_EQ(0, result);
     return {machine().parameters.nonClientMetrics, machine().parameters.iconMetrics, SeenAspects()};
 }
 

@@ -46,8 +46,9 @@ extern const std::string kShortcutPath;
 // An operation to run and the walk of what it must do.
 struct Subject {
     std::string name;
-    // For a size procedure: the aspects it reports as not changed (SizeOutcome::unchanged), and
-    // kColorsNotKept when it reports the colours not kept.
+    // For a size procedure: the aspects it reports as not changed (SizeOutcome::unchanged), kColorsNotKept
+    // when it reports the colours not kept, and kDesktopNotAnswering when it reports the desktop's silence
+    // as the icons' only cause.
     std::function<int()> run;
     // Walks the run's journal; returns what the run must hand back (nothing for a size procedure, whose
     // report is judged by what it left).
@@ -76,6 +77,8 @@ unsigned DifferingAspects(const AspectStates& clean, const AspectStates& run, bo
 bool RunFoundIconView();
 // Beside the SizeAspect bits of a size procedure's report: the user's colours were not kept.
 constexpr unsigned kColorsNotKept = 1u << 5;
+// Beside them too, and no aspect: the desktop icons did not change only because the desktop did not answer.
+constexpr unsigned kDesktopNotAnswering = 1u << 6;
 // "window sizes, desktop icons", or "nothing".
 std::string AspectNames(unsigned aspects);
 extern const unsigned kAllAspects[6];

@@ -506,7 +506,7 @@ TEST_F(SizeCommandTest, OnlyACommandThatChangedEverythingSaysSettingsHaveChanged
              machine().windows.Find(FindDesktopIconView(ShellViewTitle::Any))->listView->hung = true;
              machine().journal.Clear();
          },
-         {kDesktopIconsAspect, false}},
+         {.unchanged = kDesktopIconsAspect, .desktopNotAnswering = true}},
         {"XpClassic, no metrics record",
          SizeVariant::XpClassic,
          [] { machine().faults.FailAll("SystemParametersInfoA:SPI_GETNONCLIENTMETRICS"); },
@@ -660,6 +660,105 @@ TEST_F(SizeCommandTest, TheBoxSaysWhatChangedWhatDidNotAndWhatToDo) {
             std::memset(small, 'x', sizeof small);
             ComposeNotChangedMessage(c.variant, c.outcome, small, sizeof small);
             EXPECT_EQ(std::string(message).substr(0, sizeof small - 1), std::string(small));
+        }
+    }
+}
+
+// What the box says of a desktop that did not answer, and of a cause that may be a lock, in each language.
+#define DESKTOP_NOT_ANSWERING_EN                                                                                  \
+    "The desktop did not respond in time, so Optivue could not change the desktop icons. Please wait until the "  \
+    "desktop responds again (until you can select its icons), then start Optivue again and choose the size once " \
+    "more."
+#define DESKTOP_NOT_ANSWERING_DE                                                                                  \
+    "Der Desktop hat nicht rechtzeitig reagiert, daher konnte Optivue die Desktopsymbole nicht \xe4ndern. Bitte " \
+    "warten Sie, bis der Desktop wieder reagiert (bis Sie seine Symbole ausw\xe4hlen k\xf6nnen), starten Sie "    \
+    "dann Optivue erneut und w\xe4hlen Sie die Gr\xf6\xdf"                                                        \
+    "e noch einmal."
+#define TRY_AGAIN_EN                                                                                              \
+    "Please start Optivue again and choose the size once more. If this happens again, an administrator may have " \
+    "locked these settings: please ask your administrator."
+#define TRY_AGAIN_DE                                                                   \
+    "Bitte starten Sie Optivue erneut und w\xe4hlen Sie die Gr\xf6\xdf"                \
+    "e noch einmal. Geschieht dies wieder, hat ein Administrator diese Einstellungen " \
+    "m\xf6glicherweise gesperrt: Bitte wenden Sie sich an Ihren Administrator."
+
+// A desktop whose icon view does not answer during the command (a hung shell): the box says that the
+// desktop did not answer and to wait for it, in the user's language, and nothing of an administrator, who
+// locked nothing. What did not change for another cause gets its own sentence; and where the icons
+// themselves also met a refusal, which may come again, the box does not put it down to the desktop.
+TEST_F(SizeCommandTest, ADesktopThatDoesNotAnswerIsToldAsSuchNotAsALock) {
+    const struct {
+        const char* label;
+        SizeVariant variant;
+        std::function<void()> arrange;  // besides the icon view that does not answer
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {"Windows 2000", SizeVariant::Win2000, [] {},
+         "Optivue could not change all of the settings for this size.\n\n"
+         "These have changed:\n    \x95 Size of windows and menus, and of their text\n    \x95 Mouse pointers\n"
+         "    \x95 Text size in Internet Explorer and Outlook Express\n\n"
+         "These have not changed:\n    \x95 Desktop icons\n\n" DESKTOP_NOT_ANSWERING_EN,
+         "Optivue konnte nicht alle Einstellungen f\xfcr diese Gr\xf6\xdf"
+         "e \xe4ndern.\n\n"
+         "Ge\xe4ndert wurden:\n    \x95 Gr\xf6\xdf"
+         "e von Fenstern und Men\xfcs und ihrer Schrift\n    \x95 Mauszeiger\n"
+         "    \x95 Schriftgrad in Internet Explorer und Outlook Express\n\n"
+         "Nicht ge\xe4ndert wurden:\n    \x95 Desktopsymbole\n\n" DESKTOP_NOT_ANSWERING_DE},
+        {"Windows XP with a visual style", SizeVariant::XpStyled, [] {},
+         "Optivue could not change all of the settings for this size.\n\n"
+         "These have changed:\n    \x95 Size of the visual style (windows, menus and their text)\n"
+         "    \x95 Mouse pointers\n    \x95 Text size in Internet Explorer and Outlook Express\n\n"
+         "These have not changed:\n    \x95 Desktop icons\n\n" DESKTOP_NOT_ANSWERING_EN,
+         "Optivue konnte nicht alle Einstellungen f\xfcr diese Gr\xf6\xdf"
+         "e \xe4ndern.\n\n"
+         "Ge\xe4ndert wurden:\n    \x95 Gr\xf6\xdf"
+         "e des visuellen Stils (Fenster, Men\xfcs und ihre Schrift)\n    \x95 Mauszeiger\n"
+         "    \x95 Schriftgrad in Internet Explorer und Outlook Express\n\n"
+         "Nicht ge\xe4ndert wurden:\n    \x95 Desktopsymbole\n\n" DESKTOP_NOT_ANSWERING_DE},
+        {"classic Windows XP, the pointers' key locked as well", SizeVariant::XpClassic,
+         [] { machine().registry.SetAccess(test_keys::InCurrentUser(test_keys::kCursors), true, false); },
+         "Optivue could not change all of the settings for this size.\n\n"
+         "These have changed:\n    \x95 Size of windows and menus, and of their text\n"
+         "    \x95 Text size in Internet Explorer and Outlook Express\n\n"
+         "These have not changed:\n    \x95 Desktop icons\n    \x95 Mouse pointers\n\n" DESKTOP_NOT_ANSWERING_EN
+         "\n\n" TRY_AGAIN_EN,
+         "Optivue konnte nicht alle Einstellungen f\xfcr diese Gr\xf6\xdf"
+         "e \xe4ndern.\n\n"
+         "Ge\xe4ndert wurden:\n    \x95 Gr\xf6\xdf"
+         "e von Fenstern und Men\xfcs und ihrer Schrift\n"
+         "    \x95 Schriftgrad in Internet Explorer und Outlook Express\n\n"
+         "Nicht ge\xe4ndert wurden:\n    \x95 Desktopsymbole\n    \x95 Mauszeiger\n\n" DESKTOP_NOT_ANSWERING_DE
+         "\n\n" TRY_AGAIN_DE},
+        {"classic Windows XP, the icon metrics refused as well", SizeVariant::XpClassic,
+         [] { machine().faults.FailAll("SystemParametersInfoA:SPI_SETICONMETRICS"); },
+         "Optivue could not change all of the settings for this size.\n\n"
+         "These have changed:\n    \x95 Size of windows and menus, and of their text\n    \x95 Mouse pointers\n"
+         "    \x95 Text size in Internet Explorer and Outlook Express\n\n"
+         "These have not changed:\n    \x95 Desktop icons\n\n" TRY_AGAIN_EN,
+         "Optivue konnte nicht alle Einstellungen f\xfcr diese Gr\xf6\xdf"
+         "e \xe4ndern.\n\n"
+         "Ge\xe4ndert wurden:\n    \x95 Gr\xf6\xdf"
+         "e von Fenstern und Men\xfcs und ihrer Schrift\n    \x95 Mauszeiger\n"
+         "    \x95 Schriftgrad in Internet Explorer und Outlook Express\n\n"
+         "Nicht ge\xe4ndert wurden:\n    \x95 Desktopsymbole\n\n" TRY_AGAIN_DE},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [language, text] : {std::pair{simwin::StringTables::kEnglish, c.english},
+                                             std::pair{simwin::StringTables::kGerman, c.german}}) {
+            SCOPED_TRACE(std::string(c.label) +
+                         (language == simwin::StringTables::kEnglish ? ", English" : ", German"));
+            SetUp();
+            machine().strings.SetLanguage(language);
+            UseSystemOf(c.variant);
+            machine().windows.Find(FindDesktopIconView(ShellViewTitle::Any))->listView->hung = true;
+            c.arrange();
+            RecordingWindow window(IDOK);
+            EXPECT_TRUE(RunSizeCommand(SizeLevel::Large, window));
+            EXPECT_EQ((std::vector<std::string>{"TellNotChanged() -> 0", "EndNotChanged() -> 0"}),
+                      journal_steps::StepsStartingWith(
+                          {"ShowChangedNotice", "StartNoticeTimer", "TellNotChanged", "EndNotChanged"}));
+            EXPECT_EQ(text, window.told);
         }
     }
 }

@@ -224,4 +224,40 @@ TEST_F(DesktopIconsJournalTest, AShellThatDoesNotAnswerCostsEachMessageItsBoundA
     EXPECT_EQ("32", machine().registry.String(kWindowMetrics, "Shell Icon Size").value_or(""));
 }
 
+// The desktop's silence is named as the cause only where it is the one: everything else changed. Where the
+// system refused something too, that may come again, and the report says nothing of the desktop.
+TEST_F(DesktopIconsJournalTest, TheDesktopNotAnsweringIsNamedAsTheCauseOnlyWhereNothingElseFailed) {
+    const struct {
+        const char* label;
+        bool hung;
+        std::function<void()> arrange;
+        bool result;
+        bool desktopNotAnswering;
+    } cases[] = {
+        {"everything answers and changes", false, [] {}, true, false},
+        {"the icon view does not answer", true, [] {}, false, true},
+        {"the icon view leaves the last arrangement unanswered", false,
+         [] { machine().faults.FailNth("SendMessageTimeoutA:LVM_ARRANGE", 2); }, false, true},
+        {"the icon view does not answer and the icon size is not written", true,
+         [] { machine().faults.FailAll("RegSetValueExA"); }, false, false},
+        {"the icon view does not answer and the icon metrics are refused", true,
+         [] { machine().faults.FailAll("SystemParametersInfoA:SPI_SETICONMETRICS"); }, false, false},
+        {"the icon metrics cannot be read, so the view is never asked", true,
+         [] { machine().faults.FailAll("SystemParametersInfoA:SPI_GETICONMETRICS"); }, false, false},
+        {"the icon view answers, the grid's work area is not had", false,
+         [] { machine().faults.FailAll("SystemParametersInfoA:SPI_GETWORKAREA"); }, false, false},
+        {"no icon view to ask", false, [] { simwin::Reset(); }, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        simwin::Reset();
+        const simwin::Desktop desktop = simwin::CreateDesktop(LVS_EX_SNAPTOGRID);
+        machine().windows.Find(desktop.iconView)->listView->hung = c.hung;
+        c.arrange();
+        bool desktopNotAnswering = !c.desktopNotAnswering;  // written on every path
+        EXPECT_EQ(c.result, ApplyDesktopIconMetrics(DESKTOP_ICON_ROWS(XP_CLASSIC, NORMAL), &desktopNotAnswering));
+        EXPECT_EQ(c.desktopNotAnswering, desktopNotAnswering);
+    }
+}
+
 }  // namespace

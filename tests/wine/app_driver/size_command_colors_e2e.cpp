@@ -196,11 +196,6 @@ TEST_F(SizeCommand, TheStyleToolKeepsTheUsersColoursWhenTheProgramIsEndedDuringI
               colors[theme_library_stand_in::kDisturbedColors[2].index]);
 }
 
-std::string Lowered(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The real tool and Wine's own style "Light", which offers NormalSize only, as many styles that people
 // install do: a Large command waits for the tool's message box, in the user's language, and then says in
 // its own box what changed, that the style's size did not, and why and what to choose in the words of the
@@ -253,7 +248,8 @@ TEST_F(SizeCommand, TheRealStyleToolTellsTheUserWhenTheStyleLacksTheSizeAndSwitc
             ASSERT_NE(nullptr, dialog);
             // The program waits for the tool, whose box is up; once it is answered, the program tells what
             // did not change.
-            const std::string told = NotChangedText(Variant::XpStyled, kStyleSizeAspect, false, true);
+            const std::string told =
+                NotChangedText(Variant::XpStyled, {.unchanged = kStyleSizeAspect, .styleLacksSize = true});
             EXPECT_EQ(std::string::npos, Lowered(told).find("administrator")) << told;
             EXPECT_NE(std::string::npos, told.find(ProgramRow(IDS_STYLE_LACKS_SIZE))) << told;
             ExpectNotChangedBoxAndEnd(program, dialog, told, [&] {

@@ -9,6 +9,7 @@
 #include "tests/fixtures/desktop_fixture.h"
 #include "tests/support/registry_keys.h"
 #include "tests/support/test_platform.h"
+#include "tests/wine/driver/message_box.h"
 #include "tests/wine/driver/program.h"
 #include "tests/wine/driver/size_command_steps.h"
 #include "tests/wine/driver/waits.h"
@@ -45,7 +46,8 @@ TEST_F(NotChanged, WithoutTheStyleToolTheBoxNamesTheStylesSizeAndAsksToInstallAg
     Program program(system.version);
     const HWND dialog = ClickSizeButtonAndOk(program, kLevels[1]);
     ASSERT_NE(nullptr, dialog);
-    ExpectNotChangedBoxAndEnd(program, dialog, NotChangedText(Variant::XpStyled, kStyleSizeAspect, true));
+    ExpectNotChangedBoxAndEnd(
+        program, dialog, NotChangedText(Variant::XpStyled, {.unchanged = kStyleSizeAspect, .styleToolMissing = true}));
     if (HasFatalFailure()) return;
     ExpectTextSizePointersAndIconSize(kLevels[1]);
 }
@@ -66,16 +68,17 @@ TEST_F(NotChanged, AKeyTheWriterCannotCreateIsNamedInTheBox) {
     Program program(system.version);
     const HWND dialog = ClickSizeButtonAndOk(program, kLevels[2]);
     ASSERT_NE(nullptr, dialog);
-    ExpectNotChangedBoxAndEnd(program, dialog, NotChangedText(Variant::XpClassic, kTextSizeAspect, false));
+    ExpectNotChangedBoxAndEnd(program, dialog, NotChangedText(Variant::XpClassic, {.unchanged = kTextSizeAspect}));
     EXPECT_FALSE(GetValue(kBrowserKey, "IEFontSize").exists);
     EXPECT_EQ(ProgramRow(kLevels[2].pointerSchemeRow), StoredText(kCursorsKey, "").value_or(""));
     test_platform::DeleteKeyTree(international.c_str());
 }
 
 // The shell's thread stops answering as the command starts, for longer than the command can take: each
-// message to its icon view costs its bound, the box names the desktop icons, and a logoff asked for while
-// the box is up is not refused.
-TEST_F(NotChanged, AShellThatStopsAnsweringCostsTheCommandItsBoundAndIsNamedInTheBox) {
+// message to its icon view costs its bound, the box names the desktop icons and says that the desktop did
+// not answer and to wait for it, never that an administrator may have locked anything, and a logoff asked
+// for while the box is up is not refused.
+TEST_F(NotChanged, AShellThatStopsAnsweringCostsTheCommandItsBoundAndIsToldAsNotAnswering) {
     const System& system = kSystems[1];  // classic XP
     const HWND iconView = Arrange(system);
     ASSERT_NE(nullptr, iconView);
@@ -104,7 +107,14 @@ TEST_F(NotChanged, AShellThatStopsAnsweringCostsTheCommandItsBoundAndIsNamedInTh
     ASSERT_TRUE(
         SendMessageTimeoutA(dialog, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, e2e::kWaitMs, &answer));
     EXPECT_EQ(static_cast<DWORD_PTR>(TRUE), answer) << "a logoff refused while the box is up";
-    ExpectNotChangedBoxAndEnd(program, dialog, NotChangedText(Variant::XpClassic, kDesktopIconsAspect, false));
+    const std::string said = ProgramRow(IDS_DESKTOP_NOT_ANSWERING);
+    ASSERT_FALSE(said.empty()) << "no row for the desktop not answering";
+    const std::string told =
+        NotChangedText(Variant::XpClassic, {.unchanged = kDesktopIconsAspect, .desktopNotAnswering = true});
+    const std::string shown = e2e::MessageText(box);
+    EXPECT_NE(std::string::npos, shown.find("\n\n" + said)) << shown;
+    EXPECT_EQ(std::string::npos, Lowered(shown).find("administrator")) << shown;
+    ExpectNotChangedBoxAndEnd(program, dialog, told);
     SetEvent(answerAgain);
     CloseHandle(answerAgain);
     std::printf("the box came %lu ms after the shell stopped answering\n", static_cast<unsigned long>(boxAfterMs));

@@ -10,6 +10,7 @@
 
 #include <commctrl.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -213,7 +214,7 @@ NONCLIENTMETRICSA CurrentNonClientMetrics() {
     return nonClient;
 }
 
-std::string NotChangedText(Variant variant, unsigned unchanged, bool toolMissing, bool styleLacksSize) {
+std::string NotChangedText(Variant variant, const SizeOutcome& outcome) {
     const struct {
         unsigned aspect;
         UINT row;
@@ -224,6 +225,7 @@ std::string NotChangedText(Variant variant, unsigned unchanged, bool toolMissing
                   {kTextSizeAspect, IDS_ASPECT_TEXT_SIZE}};
     const unsigned all = kDesktopIconsAspect | kMousePointersAspect | kTextSizeAspect |
                          (variant == Variant::XpStyled ? kStyleSizeAspect : kWindowSizesAspect);
+    const unsigned unchanged = outcome.unchanged;
     auto section = [&](UINT heading, unsigned aspects) {
         if (!aspects) return std::string();
         std::string text = "\n\n" + ProgramRow(heading);
@@ -233,10 +235,20 @@ std::string NotChangedText(Variant variant, unsigned unchanged, bool toolMissing
     };
     std::string text = ProgramRow(IDS_NOT_ALL_CHANGED) + section(IDS_CHANGED_HEADING, all & ~unchanged) +
                        section(IDS_NOT_CHANGED_HEADING, unchanged);
-    if (toolMissing) text += "\n\n" + ProgramRow(IDS_INSTALL_AGAIN);
-    if (styleLacksSize) text += "\n\n" + ProgramRow(IDS_STYLE_LACKS_SIZE);
-    const bool styleExplained = toolMissing || styleLacksSize;
-    if (unchanged & ~(styleExplained ? unsigned{kStyleSizeAspect} : 0u)) text += "\n\n" + ProgramRow(IDS_TRY_AGAIN);
+    unsigned explained = 0;
+    if (outcome.styleToolMissing) text += "\n\n" + ProgramRow(IDS_INSTALL_AGAIN);
+    if (outcome.styleLacksSize) text += "\n\n" + ProgramRow(IDS_STYLE_LACKS_SIZE);
+    if (outcome.styleToolMissing || outcome.styleLacksSize) explained |= kStyleSizeAspect;
+    if (outcome.desktopNotAnswering) {
+        text += "\n\n" + ProgramRow(IDS_DESKTOP_NOT_ANSWERING);
+        explained |= kDesktopIconsAspect;
+    }
+    if (unchanged & ~explained) text += "\n\n" + ProgramRow(IDS_TRY_AGAIN);
+    return text;
+}
+
+std::string Lowered(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 

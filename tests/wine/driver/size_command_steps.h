@@ -3,6 +3,7 @@
 // after it, and the steps a person takes from the click on a size button to the program's end.
 #pragma once
 
+#include "settings/size_aspects.h"
 #include "tests/support/registry_keys.h"
 #include "tests/support/test_platform.h"
 #include "tests/wine/driver/program.h"
@@ -116,9 +117,13 @@ constexpr DWORD kNoticeMs = 2000;
 // confirmation stays after the third click.
 void ClickOkOf(HWND confirm);
 // The text of the box after a command that could not change everything, as the program's string table in
-// the run's language makes it: what changed and what did not among the aspects of `variant`, then what to
-// do (SizeAspect bits); `toolMissing` or `styleLacksSize` give the style's size its cause.
-std::string NotChangedText(Variant variant, unsigned unchanged, bool toolMissing, bool styleLacksSize = false);
+// the run's language makes it: what changed and what did not among the aspects of `variant`
+// (`outcome.unchanged`), then what to do: for the style's size its cause (the tool missing, the style lacking
+// the size), for the desktop icons the desktop not answering, and for the rest to try again. (The colours'
+// sentence is no part of it.)
+std::string NotChangedText(Variant variant, const SizeOutcome& outcome);
+// `text` in lower case (code page 1252's letters above 127 stay as they are).
+std::string Lowered(std::string text);
 // Follows a command whose confirmation was answered with OK to its box: no "Settings have changed.", a box
 // titled "Optivue" saying `text`, and after its OK the program's end with 1. `meanwhile` runs once the main
 // window has gone (it may answer another program's box).
