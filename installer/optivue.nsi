@@ -128,6 +128,10 @@ LangString RestartToFinish ${LANG_ENGLISH} "${PRODUCT} ${VERSION} was installed.
 LangString RestartToFinish ${LANG_GERMAN} "${PRODUCT} ${VERSION} wurde installiert. Eine Datei der älteren Version wird beim nächsten Neustart von Windows gelöscht; starten Sie Windows neu, bevor Sie ${PRODUCT} erneut installieren."
 LangString Installed ${LANG_ENGLISH} "${PRODUCT} ${VERSION} was installed in $INSTDIR."
 LangString Installed ${LANG_GERMAN} "${PRODUCT} ${VERSION} wurde in $INSTDIR installiert."
+LangString Cancelled ${LANG_ENGLISH} "${PRODUCT} ${VERSION} was not installed: the installation was cancelled."
+LangString Cancelled ${LANG_GERMAN} "${PRODUCT} ${VERSION} wurde nicht installiert: Die Installation wurde abgebrochen."
+LangString RemovalCancelled ${LANG_ENGLISH} "${PRODUCT} was not removed: the removal was cancelled."
+LangString RemovalCancelled ${LANG_GERMAN} "${PRODUCT} wurde nicht entfernt: Die Entfernung wurde abgebrochen."
 LangString Removed ${LANG_ENGLISH} "${PRODUCT} was removed."
 LangString Removed ${LANG_GERMAN} "${PRODUCT} wurde entfernt."
 LangString RemovedRestart ${LANG_ENGLISH} "${PRODUCT} was removed. A file of it was in use and is deleted when Windows restarts next; restart Windows before you install ${PRODUCT} again."
@@ -299,8 +303,11 @@ Var Removal
 !macroend
 
 ; Ends the setup program or the uninstaller with CODE, its event written and the guard freed first.
+; $Reported: the run's event is written.
+Var Reported
 !macro EndSetup CODE MESSAGE
   !insertmacro ReportEvent ${CODE} "${MESSAGE}"
+  StrCpy $Reported 1
   SetErrorLevel ${CODE}
   !insertmacro FreeGuard
   Quit
@@ -455,6 +462,15 @@ SectionEnd
 
 Function .onInstSuccess
   !insertmacro ReportEvent 0 "$(Installed)"
+  StrCpy $Reported 1
+  !insertmacro FreeGuard
+FunctionEnd
+
+; The window closed: after the end above, or because the person cancelled on a page.
+Function .onGUIEnd
+  ${If} $Reported != 1
+    !insertmacro ReportEvent 1 "$(Cancelled)"
+  ${EndIf}
   !insertmacro FreeGuard
 FunctionEnd
 
@@ -556,5 +572,13 @@ SectionEnd
 
 Function un.onUninstSuccess
   !insertmacro ReportEvent 0 "$(Removed)"
+  StrCpy $Reported 1
+  !insertmacro FreeGuard
+FunctionEnd
+
+Function un.onGUIEnd
+  ${If} $Reported != 1
+    !insertmacro ReportEvent 1 "$(RemovalCancelled)"
+  ${EndIf}
   !insertmacro FreeGuard
 FunctionEnd
