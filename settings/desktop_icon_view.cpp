@@ -4,11 +4,6 @@
 
 namespace {
 
-constexpr LONG kViewTypeBits = 0x3;  // LVS_TYPEMASK: 0 the icon view, 2 the small-icon view
-// The report view's bit. The step into the small-icon view clears only this one: the step before it left
-// the type bits 0, so setting LVS_SMALLICON alone reaches the small-icon view.
-constexpr LONG kReportViewBit = 0x1;
-
 // Reads the icon view's style afresh, clears `clear` and sets `set`, and writes it back. A style that cannot
 // be read is not written: what the failed read returned (0) would take every other bit from the shell's
 // window, its visibility among them.
@@ -42,10 +37,12 @@ void RefreshDesktopIconLayout() {
     HWND iconView = FindDesktopIconView(ShellViewTitle::Empty);
     if (!iconView) return;
 
-    // The icon view, the small-icon view, the icon view: each from the style read just before it.
+    // The icon view, the small-icon view, the icon view: each from the style read just before it. The step into
+    // the small-icon view clears only the report view's bit: the step before it left the type bits 0, so
+    // setting LVS_SMALLICON alone reaches the small-icon view.
     const struct {
         LONG clear, set;
-    } kViewTypeSteps[] = {{kViewTypeBits, LVS_ICON}, {kReportViewBit, LVS_SMALLICON}, {kViewTypeBits, LVS_ICON}};
+    } kViewTypeSteps[] = {{LVS_TYPEMASK, LVS_ICON}, {LVS_REPORT, LVS_SMALLICON}, {LVS_TYPEMASK, LVS_ICON}};
 
     // Each step yields the rest of the time slice, so that the shell's thread takes the change in.
     bool answering = SendToIconView(iconView, WM_SETREDRAW, FALSE, 0);

@@ -6,7 +6,8 @@
 
 namespace {
 
-// A key whose values the enumeration cannot count up to is given up after this index.
+// A key that goes on listing values (more than it said it has, or failing each one) is given up after this
+// index.
 constexpr DWORD kLastColorValueIndex = 1001;
 
 // Whether the value is there as it was saved: its type, its size and its bytes. One that has grown beyond
@@ -60,6 +61,7 @@ bool SaveStoredColors(ColorValueSnapshot* snapshot) {
         value.dataSize = kColorValueDataCapacity;
         const LONG found =
             RegEnumValueA(key.Get(), index, value.name, &nameSize, nullptr, &value.type, value.data, &value.dataSize);
+        if (found == ERROR_NO_MORE_ITEMS) break;
         if (found == ERROR_SUCCESS)
             ++snapshot->count;
         else if (found == ERROR_MORE_DATA)
@@ -70,14 +72,14 @@ bool SaveStoredColors(ColorValueSnapshot* snapshot) {
 
 bool WriteBackStoredColors(const ColorValueSnapshot& snapshot, ColorWriteBack which) {
     // Writing every value needs no look at what is there.
-    const REGSAM access = which == ColorWriteBack::kEvery ? KEY_WRITE : KEY_QUERY_VALUE | KEY_SET_VALUE;
+    const REGSAM access = which == ColorWriteBack::Every ? KEY_WRITE : KEY_QUERY_VALUE | KEY_SET_VALUE;
     OpenKey key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, kStoredColorsKey, 0, access, key.Receive()) != ERROR_SUCCESS)
         return snapshot.count == 0;
     bool written = true;
     for (DWORD i = 0; i < snapshot.count; ++i) {
         const ColorValue& value = snapshot.values[i];
-        if (which == ColorWriteBack::kChanged && IsAsSaved(key.Get(), value)) continue;
+        if (which == ColorWriteBack::Changed && IsAsSaved(key.Get(), value)) continue;
         written &= RegSetValueExA(key.Get(), value.name, 0, value.type, value.data, value.dataSize) == ERROR_SUCCESS;
     }
     return written;

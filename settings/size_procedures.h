@@ -54,7 +54,7 @@ struct SizeProcedureRows {
     int styleRow;  // the visual-style size argument; 0 unless XpStyled
 };
 
-// One cell of the table: the procedure's name, its rows, and the sequence its variant runs them in.
+// One procedure: its name, its rows, and the sequence its variant runs them in.
 struct SizeProcedure {
     const char* name;
     SizeProcedureRows rows;
@@ -67,5 +67,6 @@ struct SizeProcedure {
 // XpStyled.
 SizeAspects AspectsOf(SizeVariant variant);
 
-// The table, by level and variant.
-const SizeProcedure& SizeProcedureFor(SizeLevel level, SizeVariant variant);
+// The procedure of `level` on `variant`: the level's rows, the variant's sequence, and the rows that are the
+// cell's own (size_procedures.cpp keeps each of them once).
+SizeProcedure SizeProcedureFor(SizeLevel level, SizeVariant variant);

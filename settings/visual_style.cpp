@@ -33,12 +33,12 @@ HANDLE StartStyleTool(const char* sizeName) {
 
 // What the tool's exit code says of the size, once it has ended. Where its end could not be awaited,
 // STILL_ACTIVE is taken as what it most likely is: a tool still running.
-int StyleToolResult(HANDLE tool) {
+StyleSwitch StyleToolResult(HANDLE tool) {
     DWORD code = STILL_ACTIVE;
-    if (!GetExitCodeProcess(tool, &code)) return kStyleNotSwitched;
-    if (code == OPTIVUE_STYLE_TOOL_SWITCHED || code == OPTIVUE_STYLE_TOOL_RECORDED) return kStyleSwitched;
-    if (code == OPTIVUE_STYLE_TOOL_SIZE_NOT_OFFERED) return kStyleSizeNotOffered;
-    return kStyleNotSwitched;
+    if (!GetExitCodeProcess(tool, &code)) return StyleSwitch::NotSwitched;
+    if (code == OPTIVUE_STYLE_TOOL_SWITCHED || code == OPTIVUE_STYLE_TOOL_RECORDED) return StyleSwitch::Switched;
+    if (code == OPTIVUE_STYLE_TOOL_SIZE_NOT_OFFERED) return StyleSwitch::SizeNotOffered;
+    return StyleSwitch::NotSwitched;
 }
 
 // Waits on the tool's process handle for its end, answering the messages other threads send meanwhile (the
@@ -46,15 +46,15 @@ int StyleToolResult(HANDLE tool) {
 // exit code says. The end is the handle's, not the code's: a tool that ends with STILL_ACTIVE (259) as its
 // code has ended all the same. Bounded by the time: each round ends the wait or answers what woke it, and
 // once the time is up only an end that has come counts.
-int StyleToolOutcome(HANDLE tool, DWORD startTick) {
+StyleSwitch StyleToolOutcome(HANDLE tool, DWORD startTick) {
     for (;;) {
         const DWORD elapsed = GetTickCount() - startTick;
         if (elapsed >= kStyleToolBoundMs)
             return MsgWaitForMultipleObjects(1, &tool, FALSE, 0, 0) == WAIT_OBJECT_0 ? StyleToolResult(tool)
-                                                                                     : kStyleNotSwitched;
+                                                                                     : StyleSwitch::NotSwitched;
         const DWORD woke = MsgWaitForMultipleObjects(1, &tool, FALSE, kStyleToolBoundMs - elapsed, QS_SENDMESSAGE);
         if (woke == WAIT_OBJECT_0) return StyleToolResult(tool);
-        if (woke == WAIT_TIMEOUT) return kStyleNotSwitched;
+        if (woke == WAIT_TIMEOUT) return StyleSwitch::NotSwitched;
         // A wait that fails cannot see the end: the exit code tells one that has come.
         if (woke != WAIT_OBJECT_0 + 1) return StyleToolResult(tool);
         MSG message;
@@ -64,12 +64,12 @@ int StyleToolOutcome(HANDLE tool, DWORD startTick) {
 
 }  // namespace
 
-int SwitchVisualStyleSize(int row, bool* colorsKept) {
+StyleSwitch SwitchVisualStyleSize(int row, bool* colorsKept) {
     if (colorsKept) *colorsKept = true;
     if (row != IDS_STYLE_SIZE_NORMAL && row != IDS_STYLE_SIZE_LARGE && row != IDS_STYLE_SIZE_EXTRA_LARGE)
-        return kStyleNotAsked;
+        return StyleSwitch::NotAsked;
     RowText sizeName;
-    if (!LoadRow(static_cast<UINT>(row), &sizeName)) return kStyleNotAsked;
+    if (!LoadRow(static_cast<UINT>(row), &sizeName)) return StyleSwitch::NotAsked;
 
     LiveColorSnapshot liveColors;
     SaveLiveColors(&liveColors);
@@ -86,11 +86,11 @@ int SwitchVisualStyleSize(int row, bool* colorsKept) {
         liveKept = RestoreChangedLiveColors(liveColors);
     }
 
-    const bool storedWrittenBack = WriteBackStoredColors(storedColors, ColorWriteBack::kEvery);
+    const bool storedWrittenBack = WriteBackStoredColors(storedColors, ColorWriteBack::Every);
     InvalidateRect(nullptr, nullptr, TRUE);
     if (colorsKept) *colorsKept = liveKept && storedSaved && storedWrittenBack;
-    if (!tool) return kStyleToolMissing;
-    const int result = StyleToolOutcome(tool, startTick);
+    if (!tool) return StyleSwitch::ToolMissing;
+    const StyleSwitch result = StyleToolOutcome(tool, startTick);
     CloseHandle(tool);
     return result;
 }

@@ -33,7 +33,7 @@ bool IsWin2000SchemeRow(UINT row) {
     return std::find(std::begin(kWin2000SchemeRows), std::end(kWin2000SchemeRows), row) != std::end(kWin2000SchemeRows);
 }
 
-enum class SchemeKind { kStandard, kOther, kUnknown };
+enum class SchemeKind { Standard, Other, Unknown };
 
 // Whether `current` names one of the standard Windows 2000 schemes. All three rows are loaded before the
 // comparison. Byte by byte and case-sensitive: a name that differs only in case is another scheme. A row
@@ -45,10 +45,10 @@ SchemeKind Win2000SchemeKind(const char* current) {
     for (size_t i = 0; i < std::size(kWin2000SchemeRows); ++i) loaded[i] = LoadRow(kWin2000SchemeRows[i], &standard[i]);
     bool allLoaded = true;
     for (size_t i = 0; i < std::size(kWin2000SchemeRows); ++i) {
-        if (loaded[i] && std::strcmp(current, standard[i].text) == 0) return SchemeKind::kStandard;
+        if (loaded[i] && std::strcmp(current, standard[i].text) == 0) return SchemeKind::Standard;
         allLoaded &= loaded[i];
     }
-    return allLoaded ? SchemeKind::kOther : SchemeKind::kUnknown;
+    return allLoaded ? SchemeKind::Other : SchemeKind::Unknown;
 }
 
 }  // namespace
@@ -120,14 +120,14 @@ bool SelectWin2000Scheme(UINT schemeRow, bool* failed) {
         char current[kRegTextSize] = {};
         bool refused = false;
         const bool read = ReadRegString(HKEY_CURRENT_USER, kAppearanceKey, "Current", current, &refused) == 1;
-        const SchemeKind kind = read ? Win2000SchemeKind(current) : SchemeKind::kOther;
-        if (kind == SchemeKind::kStandard) {
+        const SchemeKind kind = read ? Win2000SchemeKind(current) : SchemeKind::Other;
+        if (kind == SchemeKind::Standard) {
             notRecorded |= !WriteRegString(HKEY_CURRENT_USER, kAppearanceKey, "Current", name.text);
             return true;
         }
         // The name the user has may well be a standard one: without reading it, or without the standard
         // names to compare it with, nothing is decided and it stays.
-        if (refused || kind == SchemeKind::kUnknown) {
+        if (refused || kind == SchemeKind::Unknown) {
             notRecorded = true;
             return false;
         }

@@ -21,9 +21,7 @@ namespace {
 using simwin::machine;
 
 // The table's cells in order: Normal, Large, Extra Large, each on XpStyled, XpClassic and Win2000.
-const SizeProcedure& Cell(int i) {
-    return SizeProcedureFor(static_cast<SizeLevel>(i / 3), static_cast<SizeVariant>(i % 3));
-}
+SizeProcedure Cell(int i) { return SizeProcedureFor(static_cast<SizeLevel>(i / 3), static_cast<SizeVariant>(i % 3)); }
 constexpr int kCells = 9;
 
 void Arrange() {

@@ -1,7 +1,7 @@
 // The stored colours as the visual-style switch and the style tool keep them, against the platform: a value
 // is saved when it fits an entry (a name under 60 characters, at most 30 bytes) and 50 values at the most;
-// after a change, every saved value is written back (ColorWriteBack::kEvery, the switch's) or only those
-// that are no longer as saved (kChanged, the tool's), and a value that was not saved stays as the change
+// after a change, every saved value is written back (ColorWriteBack::Every, the switch's) or only those
+// that are no longer as saved (Changed, the tool's), and a value that was not saved stays as the change
 // left it.
 #include "settings/preserved_colors.h"
 #include "tests/support/color_value_cases.h"
@@ -49,10 +49,10 @@ protected:
 TEST_F(PreservedColorsTest, AValueThatFitsIsPutBackAsSavedAndOneThatDoesNotStaysAsTheChangeLeftIt) {
     const StoredValue buttonFace{true, REG_SZ, test_platform::TextWithNul("236 233 216")};
     const StoredValue window{true, REG_SZ, test_platform::TextWithNul("255 255 255")};
-    for (const ColorWriteBack which : {ColorWriteBack::kEvery, ColorWriteBack::kChanged}) {
+    for (const ColorWriteBack which : {ColorWriteBack::Every, ColorWriteBack::Changed}) {
         for (const Change change : {Change::kRewrites, Change::kRemoves}) {
             for (const color_value_cases::Case& c : color_value_cases::AtTheBounds()) {
-                SCOPED_TRACE(std::string(c.label) + (which == ColorWriteBack::kEvery ? ", every value" : ", changed") +
+                SCOPED_TRACE(std::string(c.label) + (which == ColorWriteBack::Every ? ", every value" : ", changed") +
                              (change == Change::kRewrites ? ", rewritten" : ", removed"));
                 const StoredValue value{true, c.type, c.data};
                 UseOnly({{"ButtonFace", buttonFace}, {c.name, value}, {"Window", window}});
@@ -81,7 +81,7 @@ TEST_F(PreservedColorsTest, AValueThatFitsIsPutBackAsSavedAndOneThatDoesNotStays
 }
 
 // A text of 30 bytes stored without its NUL fits; written back, it gets the NUL that the system adds to a
-// text whose size left it out, and nothing outside the entry is read for it. Only kEvery writes it when
+// text whose size left it out, and nothing outside the entry is read for it. Only Every writes it when
 // nothing changed it.
 TEST_F(PreservedColorsTest, ATextOf30BytesWithoutItsNulIsWrittenBackWithOneWhereItIsWritten) {
     const std::string thirty(30, 't');
@@ -93,11 +93,11 @@ TEST_F(PreservedColorsTest, ATextOf30BytesWithoutItsNulIsWrittenBackWithOneWhere
         Change change;
         std::vector<BYTE> after;
     } cases[] = {
-        {"every value, left as it was", ColorWriteBack::kEvery, Change::kLeaves, withNul},
-        {"every value, rewritten", ColorWriteBack::kEvery, Change::kRewrites, withNul},
-        {"changed, left as it was", ColorWriteBack::kChanged, Change::kLeaves, bare},
-        {"changed, rewritten", ColorWriteBack::kChanged, Change::kRewrites, withNul},
-        {"changed, removed", ColorWriteBack::kChanged, Change::kRemoves, withNul},
+        {"every value, left as it was", ColorWriteBack::Every, Change::kLeaves, withNul},
+        {"every value, rewritten", ColorWriteBack::Every, Change::kRewrites, withNul},
+        {"changed, left as it was", ColorWriteBack::Changed, Change::kLeaves, bare},
+        {"changed, rewritten", ColorWriteBack::Changed, Change::kRewrites, withNul},
+        {"changed, removed", ColorWriteBack::Changed, Change::kRemoves, withNul},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -118,10 +118,10 @@ TEST_F(PreservedColorsTest, ATextOf30BytesWithoutItsNulIsWrittenBackWithOneWhere
 // 50 values are saved at the most; the values beyond them are left as the change left them, and a key with
 // more values than that is saved as fully as the storage allows.
 TEST_F(PreservedColorsTest, FiftyValuesAreSavedAtTheMostAndTheRestStayAsTheChangeLeftThem) {
-    for (const ColorWriteBack which : {ColorWriteBack::kEvery, ColorWriteBack::kChanged}) {
+    for (const ColorWriteBack which : {ColorWriteBack::Every, ColorWriteBack::Changed}) {
         for (const int valueCount : {49, 50, 51, 60}) {
             SCOPED_TRACE(std::to_string(valueCount) +
-                         (which == ColorWriteBack::kEvery ? " values, every value" : " values, changed"));
+                         (which == ColorWriteBack::Every ? " values, every value" : " values, changed"));
             std::vector<std::pair<std::string, StoredValue>> values;
             for (int i = 0; i < valueCount; ++i)
                 values.push_back({"Value" + std::to_string(100 + i),

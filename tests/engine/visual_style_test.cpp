@@ -64,10 +64,10 @@ protected:
 };
 
 TEST_F(VisualStyleTest, WhatTheToolChangesDuringTheWatchIsPutBackExceptWhatTheSwitchCouldNotKeep) {
-    StyleToolDouble tool(StyleToolDouble::Place::kInstallationFolder);
+    StyleToolDouble tool(StyleToolDouble::Place::InstallationFolder);
     ASSERT_TRUE(tool.Installed());
 
-    EXPECT_EQ(kStyleSwitched, SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE));
+    EXPECT_EQ(StyleSwitch::Switched, SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE));
     ASSERT_TRUE(tool.Finished()) << "the stand-in had not made its changes by the end of the watch";
 
     std::vector<BYTE> changed;
@@ -102,10 +102,10 @@ TEST_F(VisualStyleTest, WhatTheToolChangesDuringTheWatchIsPutBackExceptWhatTheSw
 }
 
 TEST_F(VisualStyleTest, AToolOfThatNameOutsideTheInstallationFolderIsNeverStarted) {
-    StyleToolDouble elsewhere(StyleToolDouble::Place::kProgramFolder);
+    StyleToolDouble elsewhere(StyleToolDouble::Place::ProgramFolder);
     ASSERT_TRUE(elsewhere.Installed());
 
-    EXPECT_EQ(kStyleToolMissing, SwitchVisualStyleSize(IDS_STYLE_SIZE_NORMAL));
+    EXPECT_EQ(StyleSwitch::ToolMissing, SwitchVisualStyleSize(IDS_STYLE_SIZE_NORMAL));
 
     EXPECT_FALSE(elsewhere.Finished());
     EXPECT_EQ(liveBefore_, LiveColors());

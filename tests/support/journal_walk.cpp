@@ -398,17 +398,17 @@ void DesktopIcons(Walk& w, const UINT (&rows)[6], ViewSpacing spacing) {
     w.Call("SendMessageTimeoutA", iconView + ", LVM_ARRANGE, 0x5, 0x0" + bound);
 }
 
-int VisualStyleSwitch(Walk& w, int row, StyleSwitchSeen* seen) {
+StyleSwitch VisualStyleSwitch(Walk& w, int row, StyleSwitchSeen* seen) {
     *seen = StyleSwitchSeen();
-    if (!w.Row(static_cast<UINT>(row))) return 0;
+    if (!w.Row(static_cast<UINT>(row))) return StyleSwitch::NotAsked;
     for (int index : kPreservedColorIndices) {
         if (!w.Call("GetSysColorBrush", std::to_string(index))) continue;
         seen->pairIndices.push_back(index);
         seen->pairColors.push_back(static_cast<COLORREF>(w.Call("GetSysColor", std::to_string(index))));
     }
 
-    // The stored values that fit an entry, as many as the key has (or up to the last index when some do
-    // not fit), at most as many as there are entries. A key that is there but cannot be read, or a value
+    // The stored values that fit an entry, as many as the key has (or until it lists no more, up to the last
+    // index), at most as many as there are entries. A key that is there but cannot be read, or a value
     // that fits but was not enumerated, leaves colours unsaved.
     std::string key, found;
     bool storedSaved = true;
@@ -422,6 +422,7 @@ int VisualStyleSwitch(Walk& w, int row, StyleSwitchSeen* seen) {
                  ++index) {
                 const long long enumerated =
                     w.Call("RegEnumValueA", key + ", " + std::to_string(index) + ", 60, buffer, 30", &found);
+                if (enumerated == ERROR_NO_MORE_ITEMS) break;
                 if (enumerated == ERROR_MORE_DATA) ++notFitting;
                 if (enumerated != ERROR_SUCCESS) continue;
                 const simwin::RegValue* value =
@@ -493,17 +494,17 @@ int VisualStyleSwitch(Walk& w, int row, StyleSwitchSeen* seen) {
     seen->valuesWrittenBack.resize(seen->valuesSaved.size(), false);
     seen->colorsKept = liveKept && storedSaved && writtenBack;
     w.Call("InvalidateRect", "NULL, NULL, TRUE");
-    if (tool.empty()) return kStyleToolMissing;
+    if (tool.empty()) return StyleSwitch::ToolMissing;
 
     // The tool's end, awaited on its process handle until two minutes after its start while answering sent
     // messages; then what its exit code says.
     const auto exitResult = [&w, &tool] {
         const long long code = w.Call("GetExitCodeProcess", tool);
-        if (code == OPTIVUE_STYLE_TOOL_SWITCHED || code == OPTIVUE_STYLE_TOOL_RECORDED) return int{kStyleSwitched};
-        if (code == OPTIVUE_STYLE_TOOL_SIZE_NOT_OFFERED) return int{kStyleSizeNotOffered};
-        return int{kStyleNotSwitched};
+        if (code == OPTIVUE_STYLE_TOOL_SWITCHED || code == OPTIVUE_STYLE_TOOL_RECORDED) return StyleSwitch::Switched;
+        if (code == OPTIVUE_STYLE_TOOL_SIZE_NOT_OFFERED) return StyleSwitch::SizeNotOffered;
+        return StyleSwitch::NotSwitched;
     };
-    int result = kStyleNotSwitched;
+    StyleSwitch result = StyleSwitch::NotSwitched;
     for (int round = 0; round <= 120000 && !w.Lost(); ++round) {
         const DWORD elapsed = static_cast<DWORD>(w.Call("GetTickCount", "")) - startTick;
         if (elapsed >= kStyleToolBoundMs) {
@@ -544,7 +545,7 @@ void FollowUpRun(Walk& w, const std::string& dialog, const std::string& shortcut
             // The icon view, the small-icon view, the icon view: each from the style read just before it.
             const struct {
                 LONG clear, set;
-            } viewTypes[] = {{LVS_TYPEMASK, LVS_ICON}, {0x1, LVS_SMALLICON}, {LVS_TYPEMASK, LVS_ICON}};
+            } viewTypes[] = {{LVS_TYPEMASK, LVS_ICON}, {LVS_REPORT, LVS_SMALLICON}, {LVS_TYPEMASK, LVS_ICON}};
             for (const auto& type : viewTypes) {
                 if (!answering) break;
                 answering = w.Call("SendMessageTimeoutA", iconView + ", WM_NULL, 0x0, 0x0" + bound) != 0;
@@ -688,12 +689,13 @@ const ExpectedProcedure kExpectedProcedures[9] = {
      .styleRow = 0},
 };
 
-int SizeProcedureSteps(Walk& w, const ExpectedProcedure& procedure, StyleSwitchSeen* seen) {
+void SizeProcedureSteps(Walk& w, const ExpectedProcedure& procedure, StyleSwitchSeen* seen) {
     BrowserTextSize(w, procedure.textSize);
     CursorScheme(w, procedure.pointerRow);
     if (procedure.styleRow) {
         DesktopIcons(w, procedure.iconRows, procedure.spacing);
-        return VisualStyleSwitch(w, procedure.styleRow, seen);
+        VisualStyleSwitch(w, procedure.styleRow, seen);
+        return;
     }
     // The metrics twice, around the icons; each scheme step only after the metrics step before it handed
     // its record over.
@@ -706,7 +708,6 @@ int SizeProcedureSteps(Walk& w, const ExpectedProcedure& procedure, StyleSwitchS
         }
         if (pass == 0) DesktopIcons(w, procedure.iconRows, procedure.spacing);
     }
-    return 0;
 }
 
 }  // namespace journal_walk

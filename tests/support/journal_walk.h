@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include "settings/size_procedures.h"
+#include "settings/visual_style.h"
 
 #include <simwin/sim.h>
 
@@ -136,7 +137,7 @@ struct StyleSwitchSeen {
     // not fit aside), or a saved value was not written back.
     bool colorsKept = true;
 };
-int VisualStyleSwitch(Walk& w, int row, StyleSwitchSeen* seen);
+StyleSwitch VisualStyleSwitch(Walk& w, int row, StyleSwitchSeen* seen);
 
 // The system colours that the switch keeps, in the order it visits them.
 extern const int kPreservedColorIndices[28];
@@ -165,12 +166,11 @@ struct ExpectedProcedure {
     int styleRow;         // 0 unless a visual-style procedure
 
     // The program's own cell: its name and the procedure itself.
-    const SizeProcedure& Cell() const { return SizeProcedureFor(level, variant); }
+    SizeProcedure Cell() const { return SizeProcedureFor(level, variant); }
 };
 extern const ExpectedProcedure kExpectedProcedures[9];
 
-// The procedure's steps; returns what it must hand back, and `seen` receives what its visual-style switch
-// did, if it has one.
-int SizeProcedureSteps(Walk& w, const ExpectedProcedure& procedure, StyleSwitchSeen* seen);
+// The procedure's steps; `seen` receives what its visual-style switch did, if it has one.
+void SizeProcedureSteps(Walk& w, const ExpectedProcedure& procedure, StyleSwitchSeen* seen);
 
 }  // namespace journal_walk

@@ -16,8 +16,8 @@ namespace test_platform {
 class StyleToolDouble {
 public:
     enum class Place {
-        kInstallationFolder,  // where the tool belongs: C:\Program Files\Korvani\Brontype\chgtheme.exe
-        kProgramFolder,       // this program's folder, where only a search for the bare name would find it
+        InstallationFolder,  // where the tool belongs: C:\Program Files\Korvani\Brontype\chgtheme.exe
+        ProgramFolder,       // this program's folder, where only a search for the bare name would find it
     };
 
     // Installs the stand-in; a file already at that place is kept aside and put back afterwards.

@@ -17,7 +17,7 @@ bool MakeFolder(const std::string& folder) { return CreateDirectoryA(folder.c_st
 StyleToolDouble::StyleToolDouble(Place place) {
     const std::string programFolder = ProgramFolder();
     if (programFolder.empty()) return;
-    if (place == Place::kInstallationFolder) {
+    if (place == Place::InstallationFolder) {
         const std::string tool = kStyleToolPath;
         const std::string brontype = tool.substr(0, tool.find_last_of('\\'));
         const std::string korvani = brontype.substr(0, brontype.find_last_of('\\'));

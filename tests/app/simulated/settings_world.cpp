@@ -117,9 +117,11 @@ std::vector<Subject> Subjects() {
                                 return 0;
                             },
                             true, CurrentSchemeOtherThanTheTarget(procedure)});
-    subjects.push_back(
-        {"SwitchVisualStyleSize(413)", [] { return SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE); },
-         [](Walk& w, auto* seen, auto*) { return journal_walk::VisualStyleSwitch(w, IDS_STYLE_SIZE_LARGE, seen); }});
+    subjects.push_back({"SwitchVisualStyleSize(413)",
+                        [] { return static_cast<int>(SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE)); },
+                        [](Walk& w, auto* seen, auto*) {
+                            return static_cast<int>(journal_walk::VisualStyleSwitch(w, IDS_STYLE_SIZE_LARGE, seen));
+                        }});
     subjects.push_back({"CheckFollowUpRun",
                         [] {
                             CheckFollowUpRun(g_world.dialog);

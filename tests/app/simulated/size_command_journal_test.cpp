@@ -188,7 +188,7 @@ TEST_F(SizeCommandTest, EachLevelAndVariantRunsItsOwnProcedure) {
         for (int v = 0; v < 3; ++v) {
             const ExpectedProcedure& expected = kExpectedProcedures[l][v];
             SCOPED_TRACE(expected.name);
-            const SizeProcedure& cell = SizeProcedureFor(levels[l], variants[v]);
+            const SizeProcedure cell = SizeProcedureFor(levels[l], variants[v]);
             EXPECT_STREQ(expected.name, cell.name);
             EXPECT_EQ(expected.textSize, cell.rows.textSize);
             EXPECT_EQ(expected.iconTitleFont, cell.rows.desktopIcons.titleFont);

@@ -37,35 +37,35 @@ TEST_F(PreservedColorsJournalTest, EachWayOfWritingBackOpensTheKeyForWhatItNeeds
         std::vector<std::string> written;
     } cases[] = {
         {"every value, nothing changed",
-         ColorWriteBack::kEvery,
+         ColorWriteBack::Every,
          [] {},
          "0x20006",
          {"ButtonFace", "ButtonText", "Window"}},
         {"every value, one changed",
-         ColorWriteBack::kEvery,
+         ColorWriteBack::Every,
          [] { machine().registry.SetString(kColorsKey, "ButtonText", "1 2 3"); },
          "0x20006",
          {"ButtonFace", "ButtonText", "Window"}},
-        {"changed, nothing changed", ColorWriteBack::kChanged, [] {}, "0x3", {}},
+        {"changed, nothing changed", ColorWriteBack::Changed, [] {}, "0x3", {}},
         {"changed, one rewritten",
-         ColorWriteBack::kChanged,
+         ColorWriteBack::Changed,
          [] { machine().registry.SetString(kColorsKey, "ButtonText", "1 2 3"); },
          "0x3",
          {"ButtonText"}},
         {"changed, one of another type",
-         ColorWriteBack::kChanged,
+         ColorWriteBack::Changed,
          [] {
              machine().registry.SetValue(kColorsKey, "ButtonText", REG_EXPAND_SZ, {'0', ' ', '0', ' ', '0', 0});
          },
          "0x3",
          {"ButtonText"}},
         {"changed, one grown past its entry",
-         ColorWriteBack::kChanged,
+         ColorWriteBack::Changed,
          [] { machine().registry.SetString(kColorsKey, "Window", std::string(40, '9')); },
          "0x3",
          {"Window"}},
         {"changed, one removed",
-         ColorWriteBack::kChanged,
+         ColorWriteBack::Changed,
          [] { machine().registry.Find(kColorsKey)->values.erase(machine().registry.Find(kColorsKey)->values.begin()); },
          "0x3",
          {"ButtonFace"}},
@@ -101,16 +101,16 @@ TEST_F(PreservedColorsJournalTest, AWriteBackThatCannotWriteAValueItShouldSaysSo
         bool result;
         size_t writes;  // RegSetValueExA calls
     } cases[] = {
-        {"every value, the key cannot be opened for writing", ColorWriteBack::kEvery,
+        {"every value, the key cannot be opened for writing", ColorWriteBack::Every,
          [] { machine().registry.SetAccess(kColorsKey, true, false); }, false, 0},
-        {"changed, the key cannot be opened for writing", ColorWriteBack::kChanged,
+        {"changed, the key cannot be opened for writing", ColorWriteBack::Changed,
          [] { machine().registry.SetAccess(kColorsKey, true, false); }, false, 0},
-        {"every value, the first write refused", ColorWriteBack::kEvery,
+        {"every value, the first write refused", ColorWriteBack::Every,
          [] { machine().faults.FailNth("RegSetValueExA", 1, ERROR_ACCESS_DENIED); }, false, 3},
-        {"changed, the first write refused", ColorWriteBack::kChanged,
+        {"changed, the first write refused", ColorWriteBack::Changed,
          [] { machine().faults.FailNth("RegSetValueExA", 1, ERROR_ACCESS_DENIED); }, false, 3},
         // Whether it is as saved cannot be told: it is written, and the write tells.
-        {"changed, the values cannot be read", ColorWriteBack::kChanged,
+        {"changed, the values cannot be read", ColorWriteBack::Changed,
          [] { machine().faults.FailAll("RegQueryValueExA"); }, true, 3},
     };
     for (const auto& c : cases) {
@@ -133,8 +133,8 @@ TEST_F(PreservedColorsJournalTest, AWriteBackThatCannotWriteAValueItShouldSaysSo
     machine().registry.SetAccess(kColorsKey, true, false);
     ColorValueSnapshot empty;
     empty.count = 0;
-    EXPECT_TRUE(WriteBackStoredColors(empty, ColorWriteBack::kChanged));
-    EXPECT_TRUE(WriteBackStoredColors(empty, ColorWriteBack::kEvery));
+    EXPECT_TRUE(WriteBackStoredColors(empty, ColorWriteBack::Changed));
+    EXPECT_TRUE(WriteBackStoredColors(empty, ColorWriteBack::Every));
 }
 
 }  // namespace

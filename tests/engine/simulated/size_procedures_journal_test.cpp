@@ -83,7 +83,7 @@ TEST_F(SizeProceduresJournalTest, EachProcedureRunsItsWritersInOrderWithItsOwnRo
                DESKTOP_ICON_ROWS(W2K, EXTRA_LARGE), WINDOW_METRIC_ROWS(W2K, EXTRA_LARGE), IDS_W2K_SCHEME_EXTRA_LARGE})},
     };
     for (const auto& c : cases) {
-        const SizeProcedure& procedure = SizeProcedureFor(c.level, c.variant);
+        const SizeProcedure procedure = SizeProcedureFor(c.level, c.variant);
         SCOPED_TRACE(procedure.name);
         SetUp();
         procedure.Apply();

@@ -91,7 +91,7 @@ TEST_F(VisualStyleJournalTest, LargeRunsTheTenStepsInOrderAndTakesSixSecondsOfWa
         started.push_back(file + " " + parameters);
     };
 
-    EXPECT_EQ(1, SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE));
+    EXPECT_EQ(StyleSwitch::Switched, SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE));
 
     std::vector<std::string> expected = {"row 413"};
     const std::vector<std::string> pass = ColorPass();
@@ -135,16 +135,16 @@ TEST_F(VisualStyleJournalTest, LargeRunsTheTenStepsInOrderAndTakesSixSecondsOfWa
 TEST_F(VisualStyleJournalTest, OnlyTheThreeSizeRowsStartTheToolWithTheirTextAndAnyOtherRowDoesNothing) {
     const struct {
         int row;
-        int result;
+        StyleSwitch result;
         const char* argument;  // null: nothing at all is done
     } cases[] = {
-        {IDS_STYLE_SIZE_NORMAL, 1, "NormalSize"},
-        {IDS_STYLE_SIZE_LARGE, 1, "LargeFonts"},
-        {IDS_STYLE_SIZE_EXTRA_LARGE, 1, "ExtraLargeFonts"},
-        {IDS_STYLE_SIZE_HEADING, 0, nullptr},
-        {415, 0, nullptr},
-        {0, 0, nullptr},
-        {-IDS_STYLE_SIZE_LARGE, 0, nullptr},
+        {IDS_STYLE_SIZE_NORMAL, StyleSwitch::Switched, "NormalSize"},
+        {IDS_STYLE_SIZE_LARGE, StyleSwitch::Switched, "LargeFonts"},
+        {IDS_STYLE_SIZE_EXTRA_LARGE, StyleSwitch::Switched, "ExtraLargeFonts"},
+        {IDS_STYLE_SIZE_HEADING, StyleSwitch::NotAsked, nullptr},
+        {415, StyleSwitch::NotAsked, nullptr},
+        {0, StyleSwitch::NotAsked, nullptr},
+        {-IDS_STYLE_SIZE_LARGE, StyleSwitch::NotAsked, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.row);
@@ -164,9 +164,9 @@ TEST_F(VisualStyleJournalTest, OnlyTheThreeSizeRowsStartTheToolWithTheirTextAndA
     }
 }
 
-TEST_F(VisualStyleJournalTest, ARowThatDoesNotLoadReturns0BeforeAnyColourIsLookedAt) {
+TEST_F(VisualStyleJournalTest, ARowThatDoesNotLoadIsNotAskedForBeforeAnyColourIsLookedAt) {
     machine().strings.RemoveRow(StringTables::kEnglish, IDS_STYLE_SIZE_EXTRA_LARGE);
-    EXPECT_EQ(0, SwitchVisualStyleSize(IDS_STYLE_SIZE_EXTRA_LARGE));
+    EXPECT_EQ(StyleSwitch::NotAsked, SwitchVisualStyleSize(IDS_STYLE_SIZE_EXTRA_LARGE));
     EXPECT_EQ((std::vector<std::string>{"row 414 missing"}), Steps());
     EXPECT_EQ(0u, machine().clock.NowMs());
 }
@@ -181,7 +181,7 @@ TEST_F(VisualStyleJournalTest, EachCycleThatSeesAChangedColourSetsAllSavedColour
         machine().clock.At(3050, [] { machine().display.colors[COLOR_HOTLIGHT] = RGB(7, 8, 9); });
     });
 
-    EXPECT_EQ(1, SwitchVisualStyleSize(IDS_STYLE_SIZE_NORMAL));
+    EXPECT_EQ(StyleSwitch::Switched, SwitchVisualStyleSize(IDS_STYLE_SIZE_NORMAL));
 
     EXPECT_EQ((std::vector<int>{6, 21}), CyclesOfSetSysColors());
     const std::string restore = "SetSysColors(" + AllPairs(saved) + ") -> 1";
@@ -229,7 +229,7 @@ TEST_F(VisualStyleJournalTest, AToolWhoseBroadcastsWaitOnTheProgramIsAnsweredAtO
     const std::string savedButtonFace = *machine().registry.String(kColorsKey, "ButtonFace");
     BroadcastingTool tool(3);
 
-    EXPECT_EQ(1, SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE));
+    EXPECT_EQ(StyleSwitch::Switched, SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE));
     EXPECT_EQ(6000u, machine().clock.NowMs()) << "the waits keep their length";
     machine().clock.Advance(20000);  // whatever the tool still had to do
 
@@ -244,7 +244,7 @@ TEST_F(VisualStyleJournalTest, AColourWithoutABrushIsNeitherSavedNorComparedNorP
     machine().display.noBrush[COLOR_WINDOW] = true;
     PlayTool(1550, [] { machine().display.colors[COLOR_WINDOW] = RGB(1, 2, 3); });
 
-    EXPECT_EQ(1, SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE));
+    EXPECT_EQ(StyleSwitch::Switched, SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE));
 
     EXPECT_EQ(std::vector<std::string>{"GetSysColorBrush(5) -> 0"}, StepsStartingWith({"GetSysColorBrush(5)"}));
     EXPECT_TRUE(StepsStartingWith({"GetSysColor(5)"}).empty());
@@ -260,7 +260,7 @@ TEST_F(VisualStyleJournalTest, AColourWhoseBrushGoesDuringTheWatchIsNotComparedT
         machine().display.colors[COLOR_3DFACE] = RGB(1, 2, 3);
     });
 
-    EXPECT_EQ(1, SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE));
+    EXPECT_EQ(StyleSwitch::Switched, SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE));
 
     EXPECT_TRUE(machine().journal.LinesOf("SetSysColors").empty());
     EXPECT_EQ(RGB(1, 2, 3), machine().display.colors[COLOR_3DFACE]);
@@ -268,8 +268,8 @@ TEST_F(VisualStyleJournalTest, AColourWhoseBrushGoesDuringTheWatchIsNotComparedT
 
 // The stored values that fit an entry (a name under 60 characters, at most 30 bytes) are saved and
 // written back with their own type and size; any other is skipped, and then the enumeration, which can
-// no longer fill as many entries as the key has values, goes on to index 1001.
-TEST_F(VisualStyleJournalTest, StoredValuesThatFitAreWrittenBackAsEnumeratedAndOthersAreSkippedUpToIndex1001) {
+// no longer fill as many entries as the key has values, goes on until the key lists no more.
+TEST_F(VisualStyleJournalTest, StoredValuesThatFitAreWrittenBackAsEnumeratedAndOthersAreSkippedUntilNoMoreAreListed) {
     for (const color_value_cases::Case& c : color_value_cases::AtTheBounds()) {
         SCOPED_TRACE(c.label);
         SetUp();
@@ -284,13 +284,13 @@ TEST_F(VisualStyleJournalTest, StoredValuesThatFitAreWrittenBackAsEnumeratedAndO
             machine().registry.SetString(kColorsKey, "Window", "4 5 6");
         });
 
-        EXPECT_EQ(1, SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE));
+        EXPECT_EQ(StyleSwitch::Switched, SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE));
 
         const std::vector<std::string> enumerated = machine().journal.LinesOf("RegEnumValueA");
         ASSERT_FALSE(enumerated.empty());
-        EXPECT_EQ(c.fits ? 3u : 1002u, enumerated.size());
+        EXPECT_EQ(c.fits ? 3u : 4u, enumerated.size());
         EXPECT_EQ(c.fits ? R"(RegEnumValueA(hkey#1, 2, 60, buffer, 30 => "Window") -> 0)"
-                         : "RegEnumValueA(hkey#1, 1001, 60, buffer, 30) -> 259",
+                         : "RegEnumValueA(hkey#1, 3, 60, buffer, 30) -> 259",
                   enumerated.back());
 
         std::vector<std::string> writes = {R"(set Control Panel\Colors [ButtonFace] REG_SZ 12 -> 0)"};
@@ -315,6 +315,18 @@ TEST_F(VisualStyleJournalTest, StoredValuesThatFitAreWrittenBackAsEnumeratedAndO
     }
 }
 
+// A key that fails each value it is asked for never says that it lists no more: the enumeration gives it up
+// after index 1001, and the colours count as not kept.
+TEST_F(VisualStyleJournalTest, AKeyThatFailsEveryValueIsEnumeratedUpToIndex1001) {
+    machine().faults.FailAll("RegEnumValueA", ERROR_ACCESS_DENIED);
+    bool kept = true;
+    EXPECT_EQ(StyleSwitch::Switched, SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE, &kept));
+    EXPECT_FALSE(kept);
+    const std::vector<std::string> enumerated = machine().journal.LinesOf("RegEnumValueA");
+    ASSERT_EQ(1002u, enumerated.size());
+    EXPECT_EQ("RegEnumValueA(hkey#1, 1001, 60, buffer, 30) -> 5", enumerated.back());
+}
+
 TEST_F(VisualStyleJournalTest, MoreThanFiftyValuesThatFitFillTheFiftyEntriesAndEndTheEnumeration) {
     const struct {
         const char* label;
@@ -333,7 +345,7 @@ TEST_F(VisualStyleJournalTest, MoreThanFiftyValuesThatFitFillTheFiftyEntriesAndE
             machine().registry.SetString(kColorsKey, names.back(), std::to_string(i));
         }
 
-        EXPECT_EQ(1, SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE));
+        EXPECT_EQ(StyleSwitch::Switched, SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE));
 
         const std::vector<std::string> enumerated = machine().journal.LinesOf("RegEnumValueA");
         EXPECT_EQ(size_t(c.oversizedFirst + 50), enumerated.size());
@@ -390,7 +402,7 @@ TEST_F(VisualStyleJournalTest, NoFailureAroundTheToolStopsTheWatchTheWriteBackOr
 
         // The size changed when the tool ran; a tool that did not start is missing.
         bool colorsKept = !c.colorsKept;
-        EXPECT_EQ(c.toolRan ? kStyleSwitched : kStyleToolMissing,
+        EXPECT_EQ(c.toolRan ? StyleSwitch::Switched : StyleSwitch::ToolMissing,
                   SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE, &colorsKept));
         EXPECT_EQ(c.colorsKept, colorsKept);
 
@@ -414,11 +426,11 @@ TEST_F(VisualStyleJournalTest, NoFailureAroundTheToolStopsTheWatchTheWriteBackOr
 TEST_F(VisualStyleJournalTest, TheToolsEndComesFromItsHandleAndItsExitCodeSaysWhatBecameOfTheSize) {
     const struct {
         DWORD exitCode;
-        int result;
+        StyleSwitch result;
     } rows[] = {
-        {0, kStyleSwitched},    {1, kStyleSwitched},    {4, kStyleSizeNotOffered},
-        {2, kStyleNotSwitched}, {3, kStyleNotSwitched}, {5, kStyleNotSwitched},
-        {6, kStyleNotSwitched}, {7, kStyleNotSwitched}, {STILL_ACTIVE, kStyleNotSwitched},
+        {0, StyleSwitch::Switched},    {1, StyleSwitch::Switched},    {4, StyleSwitch::SizeNotOffered},
+        {2, StyleSwitch::NotSwitched}, {3, StyleSwitch::NotSwitched}, {5, StyleSwitch::NotSwitched},
+        {6, StyleSwitch::NotSwitched}, {7, StyleSwitch::NotSwitched}, {STILL_ACTIVE, StyleSwitch::NotSwitched},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE("exit code " + std::to_string(row.exitCode));
@@ -442,7 +454,7 @@ TEST_F(VisualStyleJournalTest, TheToolsEndComesFromItsHandleAndItsExitCodeSaysWh
 // A tool still running when its time is up: the size counts as not changed, and the program goes on.
 TEST_F(VisualStyleJournalTest, AToolStillRunningWhenItsTimeIsUpLeavesTheSizeNotChanged) {
     machine().shell.onStart = [](const std::string&, const std::string&) { machine().shell.runsForMs = 600000; };
-    EXPECT_EQ(kStyleNotSwitched, SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE));
+    EXPECT_EQ(StyleSwitch::NotSwitched, SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE));
     EXPECT_TRUE(machine().journal.LinesOf("GetExitCodeProcess").empty());
     EXPECT_EQ(uint64_t{kStyleToolBoundMs}, machine().clock.NowMs());
     EXPECT_EQ("CloseHandle(0x3000) -> 1", machine().journal.Lines().back());
@@ -478,12 +490,12 @@ TEST_F(VisualStyleJournalTest, TheSwitchSaysWhetherTheUsersColoursWereKept) {
         c.arrange();
         PlayTool(550, [] { machine().display.colors[COLOR_3DFACE] = RGB(1, 2, 3); });
         bool kept = !c.kept;
-        EXPECT_EQ(kStyleSwitched, SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE, &kept));
+        EXPECT_EQ(StyleSwitch::Switched, SwitchVisualStyleSize(IDS_STYLE_SIZE_LARGE, &kept));
         EXPECT_EQ(c.kept, kept);
     }
     // A row that is none of the three asks nothing, and touches no colour.
     bool kept = false;
-    EXPECT_EQ(kStyleNotAsked, SwitchVisualStyleSize(415, &kept));
+    EXPECT_EQ(StyleSwitch::NotAsked, SwitchVisualStyleSize(415, &kept));
     EXPECT_TRUE(kept);
 }
 

@@ -83,7 +83,7 @@ TEST_F(SizeCommand, AStyleSwitchThatChangesTheColoursSeveralTimesOverTwoSecondsL
     const HWND iconView = Arrange(system);
     ASSERT_NE(nullptr, iconView);
     UseUserColors();
-    test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::kInstallationFolder);
+    test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::InstallationFolder);
     ASSERT_TRUE(styleTool.Installed());
     test_platform::PutValue(style_tool_double::kReportKey, style_tool_double::kRounds, REG_DWORD, {3, 0, 0, 0});
 

@@ -91,7 +91,7 @@ TEST_F(SizeCommand, EachLevelOnEachSystemEndsWithItsSettingsTheNoticeAndTheProgr
             SCOPED_TRACE(testing::Message() << level.label << " on " << system.label);
             const HWND iconView = Arrange(system);
             ASSERT_NE(nullptr, iconView);
-            test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::kInstallationFolder);
+            test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::InstallationFolder);
             ASSERT_TRUE(styleTool.Installed());
             NONCLIENTMETRICSA before = {};
             if (system.variant == Variant::XpStyled) before = CurrentNonClientMetrics();
@@ -112,7 +112,7 @@ TEST_F(SizeCommand, CommandsSentByAnotherProgramStartTheirLevelsFlow) {
         SCOPED_TRACE(testing::Message() << "command " << level.command << " on " << system.label);
         const HWND iconView = Arrange(system);
         ASSERT_NE(nullptr, iconView);
-        test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::kInstallationFolder);
+        test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::InstallationFolder);
 
         Program program(system.version);
         const HWND dialog = program.WaitForMainDialog();
@@ -143,7 +143,7 @@ TEST_F(SizeCommand, ACancelledConfirmationChangesNothingAndTheNextClickAsksAgain
     const System& system = kSystems[0];  // a visual style, so that the tool would show any start too
     const HWND iconView = Arrange(system);
     ASSERT_NE(nullptr, iconView);
-    test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::kInstallationFolder);
+    test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::InstallationFolder);
     const std::string settingsBefore = Fingerprint();
     const IconViewSpacing spacingBefore = SpacingOf(iconView);
 
@@ -192,7 +192,7 @@ TEST_F(SizeCommand, CommandsSentWhileAConfirmationIsUpOrAfterTheSizeWasAppliedAr
     const System& system = kSystems[1];  // classic XP
     const HWND iconView = Arrange(system);
     ASSERT_NE(nullptr, iconView);
-    test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::kInstallationFolder);
+    test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::InstallationFolder);
     Program program(system.version);
     const HWND dialog = ClickSizeButton(program, kLevels[0]);
     ASSERT_NE(nullptr, dialog);
@@ -235,7 +235,7 @@ TEST_F(SizeCommand, TheEndOfTheSessionIsRefusedWhileASizeIsAppliedAndTheCommandC
         SCOPED_TRACE(system->label);
         const HWND iconView = Arrange(*system);
         ASSERT_NE(nullptr, iconView);
-        test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::kInstallationFolder);
+        test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::InstallationFolder);
         ASSERT_TRUE(styleTool.Installed());
         NONCLIENTMETRICSA before = {};
         if (system->variant == Variant::XpStyled) before = CurrentNonClientMetrics();
@@ -278,7 +278,7 @@ TEST_F(SizeCommand, RequestsPostedWhileASizeIsAppliedAreDroppedAndTheNoticeStays
     const System& system = kSystems[1];  // classic XP
     const HWND iconView = Arrange(system);
     ASSERT_NE(nullptr, iconView);
-    test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::kInstallationFolder);
+    test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::InstallationFolder);
     Program program(system.version);
     const HWND dialog = ClickSizeButton(program, kLevels[1]);
     ASSERT_NE(nullptr, dialog);

@@ -59,7 +59,7 @@ TEST_F(SizeCommand, BenchmarkFromOkToTheEnd) {
             // which the switch would enumerate the colours up to its last index.
             const test_platform::SavedUserSettings settings(kTouchedKeys);
             Arrange(variant.system);
-            test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::kInstallationFolder);
+            test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::InstallationFolder);
             std::optional<e2e::RelayTrace> trace;
             if (tracing) trace.emplace(e2e::kTracedFunctions);
             ASSERT_TRUE(!trace || trace->Available()) << "no trace file: run the benchmark with tests/wine/benchmark";
@@ -168,7 +168,7 @@ TEST_F(SizeCommand, BenchmarkTheStyleToolsColourBroadcasts) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         const test_platform::SavedUserSettings settings(kTouchedKeys);
         Arrange(kSystems[0]);
-        test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::kInstallationFolder);
+        test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::InstallationFolder);
         ASSERT_TRUE(styleTool.Installed());
         test_platform::PutValue(style_tool_double::kReportKey, style_tool_double::kRounds, REG_DWORD, {3, 0, 0, 0});
         Program program(kSystems[0].version);
