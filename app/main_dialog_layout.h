@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "app/os_version.h"
+#include "res/main_dialog_texts.h"
 #include "res/resource_ids.h"
 
 // ---- Pictures ----
@@ -86,18 +87,18 @@ constexpr DialogFont kDialogFonts[5] = {
 LONG PointFontHeight(int tenthsOfPoint, int pixelsPerInch);
 
 // ---- Texts ----
-// The fixed English texts of the main dialog; control 0 is the dialog's own caption.
+// The fixed English texts of the main dialog (res/main_dialog_texts.h); control 0 is the dialog's own caption.
 struct DialogText {
     int control;
     const char* text;
 };
 constexpr DialogText kDialogTexts[8] = {
-    {0, "Optivue"},
-    {IDC_NORMAL_SIZE, "Normal Size"},
-    {IDC_LARGE_SIZE, "Large Size"},
-    {IDC_EXTRA_LARGE_SIZE, "Extra Large Size"},
-    {IDC_SAMPLE_CAPTION_1, "Sample"},
-    {IDC_SAMPLE_CAPTION_2, "Sample"},
-    {IDC_SAMPLE_CAPTION_3, "Sample"},
-    {IDCANCEL, "Close"},
+    {0, OPTIVUE_MAIN_CAPTION},
+    {IDC_NORMAL_SIZE, OPTIVUE_NORMAL_SIZE_TEXT},
+    {IDC_LARGE_SIZE, OPTIVUE_LARGE_SIZE_TEXT},
+    {IDC_EXTRA_LARGE_SIZE, OPTIVUE_EXTRA_LARGE_SIZE_TEXT},
+    {IDC_SAMPLE_CAPTION_1, OPTIVUE_SAMPLE_TEXT},
+    {IDC_SAMPLE_CAPTION_2, OPTIVUE_SAMPLE_TEXT},
+    {IDC_SAMPLE_CAPTION_3, OPTIVUE_SAMPLE_TEXT},
+    {IDCANCEL, OPTIVUE_CLOSE_TEXT},
 };

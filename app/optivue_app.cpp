@@ -3,9 +3,9 @@
 #include <commctrl.h>
 
 #include "app/dialog.h"
-#include "app/library_search.h"
 #include "app/single_instance.h"
 #include "app/size_dialog.h"
+#include "common/library_search.h"
 
 OptivueApp::OptivueApp() = default;
 

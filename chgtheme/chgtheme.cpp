@@ -22,13 +22,13 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include "app/library_search.h"
-#include "app/main_dialog_layout.h"
+#include "chgtheme/messages.h"
+#include "common/library_search.h"
+#include "res/main_dialog_texts.h"
 #include "res/product.h"
 #include "settings/preserved_colors.h"
 #include "settings/registry.h"
 #include "settings/registry_key.h"
-#include "tools/chgtheme/messages.h"
 
 namespace {
 
@@ -47,8 +47,11 @@ enum ExitCode : int {
     kUnsupportedSystem = 7,  // a refusal: not NT 5.1 or 5.2
 };
 
-// The size variants, in the order of the main dialog's size buttons (kSizeButtons).
+// The size variants, in the order of the main dialog's size buttons, and each as the user knows it: the text
+// of its button there.
 const wchar_t* const kSizeNames[] = {L"NormalSize", L"LargeFonts", L"ExtraLargeFonts"};
+const wchar_t* const kSizeButtonTexts[] = {L"" OPTIVUE_NORMAL_SIZE_TEXT, L"" OPTIVUE_LARGE_SIZE_TEXT,
+                                           L"" OPTIVUE_EXTRA_LARGE_SIZE_TEXT};
 constexpr int kSizeCount = 3;
 
 const wchar_t kThemeManagerKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager";
@@ -147,14 +150,6 @@ void LoadRow(UINT row, wchar_t* text, int capacity, const wchar_t* fallback) {
     lstrcpynW(text, fallback, capacity);
 }
 
-// The size variant `size` as the user knows it: the text of the main dialog's button for it.
-void ButtonText(int size, wchar_t* text, int capacity) {
-    text[0] = L'\0';
-    for (const DialogText& control : kDialogTexts)
-        if (control.control == kSizeButtons[size] && !MultiByteToWideChar(CP_ACP, 0, control.text, -1, text, capacity))
-            text[0] = L'\0';
-}
-
 // `name` in the language's quotation marks, its spaces no-break spaces: the message box wraps its text at
 // spaces, and a size's name ("Large Size") reads as one word only on one line.
 void Quoted(const wchar_t* name, wchar_t* text, int capacity) {
@@ -169,11 +164,7 @@ void Quoted(const wchar_t* name, wchar_t* text, int capacity) {
     Fill(pattern, texts, 1, text, capacity);
 }
 
-void QuotedSizeName(int size, wchar_t* text, int capacity) {
-    wchar_t name[64];
-    ButtonText(size, name, 64);
-    Quoted(name, text, capacity);
-}
+void QuotedSizeName(int size, wchar_t* text, int capacity) { Quoted(kSizeButtonTexts[size], text, capacity); }
 
 // The sizes a style offers as the user knows them: a size of the main dialog by its button's text, any
 // other by the style's display name for it or, without one, its name. At most kMostNamedSizes are kept.
@@ -308,12 +299,12 @@ bool ReadActiveStyle(ActiveStyle* style) {
     return found;
 }
 
-enum class Offer { kOffered, kNotOffered, kUnknown };
+enum class Offer { Offered, NotOffered, Unknown };
 
 // Whether the style offers `size`; when it does not, `offered` names the sizes it does offer. A style that
 // lists no size at all is one whose sizes are unknown.
 Offer StyleOffersSize(const ThemeLibrary& library, ActiveStyle* style, int size, OfferedSizes* offered) {
-    if (!library.enumThemeSizes) return Offer::kUnknown;
+    if (!library.enumThemeSizes) return Offer::Unknown;
     offered->count = 0;
     DWORD index = 0;
     for (; index < kMostSizes; ++index) {
@@ -322,14 +313,14 @@ Offer StyleOffersSize(const ThemeLibrary& library, ActiveStyle* style, int size,
         if (FAILED(library.enumThemeSizes(style->file, style->color[0] ? style->color : nullptr, index, &names))) break;
         names.name[MAX_PATH] = L'\0';
         names.displayName[MAX_PATH] = L'\0';
-        if (lstrcmpiW(names.name, kSizeNames[size]) == 0) return Offer::kOffered;
+        if (lstrcmpiW(names.name, kSizeNames[size]) == 0) return Offer::Offered;
         if (offered->count == kMostNamedSizes) continue;
         WCHAR* const name = offered->names[offered->count++];
         lstrcpyW(name, names.displayName[0] ? names.displayName : names.name);
         for (int known = 0; known < kSizeCount; ++known)
-            if (lstrcmpiW(names.name, kSizeNames[known]) == 0) ButtonText(known, name, MAX_PATH + 1);
+            if (lstrcmpiW(names.name, kSizeNames[known]) == 0) lstrcpynW(name, kSizeButtonTexts[known], MAX_PATH + 1);
     }
-    return index == 0 ? Offer::kUnknown : Offer::kNotOffered;
+    return index == 0 ? Offer::Unknown : Offer::NotOffered;
 }
 
 bool SwitchLive(const ThemeLibrary& library, const ActiveStyle& style, const wchar_t* size) {
@@ -364,7 +355,7 @@ void SaveUserColors(UserColors* saved) {
 // each time.
 void RestoreUserColors(const UserColors& saved) {
     RestoreChangedLiveColors(saved.live);
-    WriteBackStoredColors(saved.stored, ColorWriteBack::kChanged);
+    WriteBackStoredColors(saved.stored, ColorWriteBack::Changed);
 }
 
 // A switch may still be settling when the apply returns: the system hands the style's change to every
@@ -476,13 +467,13 @@ int Run() {
     const ThemeLibrary library;
     OfferedSizes offered;
     switch (StyleOffersSize(library, &style, sizeIndex, &offered)) {
-        case Offer::kOffered:
+        case Offer::Offered:
             break;
-        case Offer::kNotOffered:
+        case Offer::NotOffered:
             Tell({L"chgtheme: the active visual style does not offer the size %1; nothing was changed.",
                   IDS_TOOL_SIZE_NOT_OFFERED, sizeIndex, &offered});
             return kSizeNotOffered;
-        case Offer::kUnknown:
+        case Offer::Unknown:
             Tell({L"chgtheme: this system's theme library cannot list a visual style's sizes; nothing was changed.",
                   IDS_TOOL_SIZES_UNKNOWN, sizeIndex, nullptr});
             return kSizesUnknown;
