@@ -106,39 +106,66 @@ void ComposeNotChangedMessage(SizeVariant variant, const SizeOutcome& outcome, c
     if (variant == SizeVariant::XpStyled && outcome.colorsNotKept) AppendParagraph(text, capacity, IDS_COLORS_NOT_KEPT);
 }
 
+SizeCommandPhase NextSizeCommandPhase(SizeCommandPhase phase, SizeCommandEvent event) {
+    using Phase = SizeCommandPhase;
+    using Event = SizeCommandEvent;
+    // clang-format off
+    static const struct {
+        Phase from;
+        Event event;
+        Phase to;
+    } kTransitions[] = {
+        {Phase::Idle,             Event::Started,             Phase::Confirming},
+        {Phase::Confirming,       Event::Declined,            Phase::Idle},
+        {Phase::Confirming,       Event::Confirmed,           Phase::Applying},
+        {Phase::Applying,         Event::NoticeWithMarker,    Phase::DroppingRequests},
+        {Phase::Applying,         Event::NoticeWithoutMarker, Phase::Noticed},
+        {Phase::Applying,         Event::NotAllChanged,       Phase::TellingNotChanged},
+        {Phase::DroppingRequests, Event::MarkerArrived,       Phase::Noticed},
+    };
+    // clang-format on
+    for (const auto& transition : kTransitions)
+        if (transition.from == phase && transition.event == event) return transition.to;
+    return phase;
+}
+
+bool SizeCommands::IgnoringRequests() const {
+    return phase_ == SizeCommandPhase::Applying || phase_ == SizeCommandPhase::DroppingRequests ||
+           phase_ == SizeCommandPhase::TellingNotChanged;
+}
+
 bool SizeCommands::Run(SizeLevel level) {
-    if (running_ || applied_) return false;
-    running_ = true;
+    const SizeCommandPhase started = NextSizeCommandPhase(phase_, SizeCommandEvent::Started);
+    if (started == phase_) return false;
+    phase_ = started;
     // Classified afresh: the main dialog runs only on Windows 2000 and XP, and only those get a message.
     const OsVersionProbe probe;
     RowText message = {};
     if (IsSupportedOs(probe.kind())) LoadRow(ConfirmationRow(level), &message);
     if (window_.Confirm(message.text) != IDOK) {
-        running_ = false;
+        On(SizeCommandEvent::Declined);
         return false;
     }
 
-    applying_ = true;
+    On(SizeCommandEvent::Confirmed);
     const SizeVariant variant = ChooseSizeVariant(probe.kind());
     window_.Hide();
     const SizeOutcome outcome = SizeProcedureFor(level, variant).Apply();
     if (const DWORD pauseMs = PauseAfterProcedureMs(variant)) PauseAnsweringSentMessages(pauseMs);
-    draining_ = window_.MarkPostedRequests();
-    applied_ = true;
+    // The marker is posted now and taken by a message loop only after the phase below has been entered.
+    const bool marked = window_.MarkPostedRequests();
     if (!ToldAsNotChanged(variant, outcome)) {
         window_.ShowChangedNotice();
         window_.StartNoticeTimer();
-        applying_ = false;
+        On(marked ? SizeCommandEvent::NoticeWithMarker : SizeCommandEvent::NoticeWithoutMarker);
     } else {
-        char message[kNotChangedMessageSize];
-        ComposeNotChangedMessage(variant, outcome, message, sizeof message);
+        char text[kNotChangedMessageSize];
+        ComposeNotChangedMessage(variant, outcome, text, sizeof text);
         // The settings are as they will stay: a logoff may go on while the box is up.
-        applying_ = false;
-        telling_ = true;
-        window_.TellNotChanged(message);
+        On(SizeCommandEvent::NotAllChanged);
+        window_.TellNotChanged(text);
         window_.EndNotChanged();
     }
-    running_ = false;
     return true;
 }
 
@@ -155,5 +182,3 @@ bool SizeCommands::Timer(UINT_PTR timerId) {
     if (timerId == kNoticeTimer) window_.EndAfterNotice();
     return false;
 }
-
-BOOL SizeCommands::MayEndSession() const { return applying_ ? FALSE : TRUE; }

@@ -76,23 +76,54 @@ public:
     virtual bool MarkPostedRequests() = 0;
 };
 
+// The phases of the size commands of one main window, from the first click to the program's end. What the
+// main window does with a request depends on the phase alone.
+enum class SizeCommandPhase {
+    Idle,        // no size applied yet: a command asks for confirmation, every other request acts
+    Confirming,  // the confirmation is up: another command is ignored, every other request acts
+    // From the confirmation's OK until the notice's timer is armed: every request is ignored, the end of the
+    // session refused.
+    Applying,
+    // The notice is up; the requests posted while the size was applied still wait in the queue and are
+    // ignored until the marker behind them arrives.
+    DroppingRequests,
+    Noticed,  // the notice is up: a command is ignored, every other request acts (the timer ends the program)
+    // The box that says what did not change is up, and the program ends after it: every request is ignored.
+    TellingNotChanged,
+};
+
+// What moves a size command from one phase to the next.
+enum class SizeCommandEvent {
+    Started,    // a command asks to run
+    Declined,   // its confirmation ended without OK, or could not be shown
+    Confirmed,  // its confirmation ended with OK
+    // Everything changed: the notice is up and its timer armed. With a marker behind the requests posted
+    // meanwhile, or without one where it could not be posted (nothing is then recognised as posted meanwhile).
+    NoticeWithMarker,
+    NoticeWithoutMarker,
+    NotAllChanged,  // the box that says what did not change is about to be shown
+    MarkerArrived,  // the marker behind the requests posted while the size was applied
+};
+
+// The phase `event` leads to from `phase`; an event that does not belong to the phase leaves it as it is.
+SizeCommandPhase NextSizeCommandPhase(SizeCommandPhase phase, SizeCommandEvent event);
+
 // The size commands of one main window, and its other requests while a size command runs.
 //
 // The commands that other windows send still arrive while a confirmation is up and after the main window
 // has gone: one that comes while another command runs, or after a size was applied, is ignored, so that
 // no second confirmation opens over the first and no size is applied twice.
 //
-// While a size is being applied, from the confirmation's OK until the notice's timer is armed, the thread
-// answers the messages that other programs and the system send it (their broadcasts wait on it), but
-// takes none that would cut the procedure short or stall it: Close and the About box are ignored, a
-// timer that arrives is ignored (the notice's own is armed only at the end), and the end of the session
-// is refused, so that a logoff waits until the sizes, the user's colours and the notice are in place.
-// Requests posted meanwhile wait in the queue until the command ends: they are dropped too, up to the
-// marker posted behind them. Before and after, each request does what it always does.
+// While a size is being applied the thread answers the messages that other programs and the system send it
+// (their broadcasts wait on it), but takes none that would cut the procedure short or stall it: Close and
+// the About box are ignored, a timer that arrives is ignored (the notice's own is armed only at the end),
+// and the end of the session is refused, so that a logoff waits until the sizes, the user's colours and the
+// notice are in place. Requests posted meanwhile wait in the queue until the command ends: they are dropped
+// too, up to the marker posted behind them.
 //
 // What the user is told is what the procedure reports: "Settings have changed." only when everything
 // changed; otherwise a box that says what did not and what to do, after which the program ends with
-// kExitNotAllChanged. While that box is up, Close, About and timers are ignored.
+// kExitNotAllChanged.
 class SizeCommands {
 public:
     explicit SizeCommands(SizeCommandWindow& window) : window_(window) {}
@@ -105,7 +136,7 @@ public:
     bool Run(SizeLevel level);
 
     // True from the confirmation's OK until the notice's timer is armed.
-    bool Applying() const { return applying_; }
+    bool Applying() const { return phase_ == SizeCommandPhase::Applying; }
 
     // Close: Cancel, Escape, the close box, WM_CLOSE.
     void Close();
@@ -114,19 +145,17 @@ public:
     // notice's timer ends the program.
     bool Timer(UINT_PTR timerId);
     // The answer to WM_QUERYENDSESSION: FALSE while a size is being applied, TRUE otherwise.
-    BOOL MayEndSession() const;
+    BOOL MayEndSession() const { return Applying() ? FALSE : TRUE; }
     // The marker of MarkPostedRequests arrived: every request posted during the command has been dropped.
-    void PostedRequestsTaken() { draining_ = false; }
+    void PostedRequestsTaken() { On(SizeCommandEvent::MarkerArrived); }
 
     // Whether Close, About and timers are ignored now: while a size is applied, until the requests posted
     // meanwhile are dropped, and while the box says what did not change.
-    bool IgnoringRequests() const { return applying_ || draining_ || telling_; }
+    bool IgnoringRequests() const;
 
 private:
+    void On(SizeCommandEvent event) { phase_ = NextSizeCommandPhase(phase_, event); }
+
     SizeCommandWindow& window_;
-    bool running_ = false;
-    bool applying_ = false;
-    bool applied_ = false;
-    bool draining_ = false;
-    bool telling_ = false;
+    SizeCommandPhase phase_ = SizeCommandPhase::Idle;
 };

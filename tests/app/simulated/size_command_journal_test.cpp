@@ -457,6 +457,62 @@ TEST_F(SizeCommandTest, WhileASizeIsAppliedTheMainWindowRefusesToEndOrToOpenAnyt
     }
 }
 
+// A main window that takes one request where a message loop of the program would, while the box that says
+// what did not change is up; and whose marker behind the requests posted meanwhile is posted, or is not.
+class RequestTakingWindow : public RecordingWindow {
+public:
+    RequestTakingWindow(Request request, bool marks) : RecordingWindow(IDOK), request_(request), marks_(marks) {}
+    SizeCommands* commands = nullptr;
+    std::vector<BOOL> answers;  // to the request taken while the box was up
+
+    void TellNotChanged(const char* text) override {
+        RecordingWindow::TellNotChanged(text);
+        answers.push_back(Deliver(*commands, request_));
+    }
+    bool MarkPostedRequests() override { return RecordingWindow::MarkPostedRequests() && marks_; }
+
+private:
+    Request request_;
+    bool marks_;
+};
+
+// While the box is up, and after it, as the program ends: Close, About and timers are ignored, whatever
+// the marker did, and a logoff may go on, since the settings are as they will stay.
+TEST_F(SizeCommandTest, WhileTheBoxSaysWhatDidNotChangeEveryRequestIsIgnoredAndTheSessionMayEnd) {
+    for (const auto& r : kRequests) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        UseSystemOf(SizeVariant::XpStyled);
+        machine().kernel.files.clear();  // the tool missing: the style's size does not change
+        RequestTakingWindow window(r.request, true);
+        SizeCommands commands(window);
+        window.commands = &commands;
+        EXPECT_TRUE(commands.Run(SizeLevel::Large));
+        EXPECT_EQ(std::vector<BOOL>{TRUE}, window.answers);
+        EXPECT_FALSE(window.told.empty());
+        commands.PostedRequestsTaken();
+        EXPECT_EQ(TRUE, Deliver(commands, r.request));
+        EXPECT_TRUE(RequestSteps().empty());
+    }
+}
+
+// A marker that could not be posted leaves nothing to drop: once the notice is up, each request acts.
+TEST_F(SizeCommandTest, WhereNoMarkerCouldBePostedEachRequestActsOnceTheNoticeIsUp) {
+    for (const auto& r : kRequests) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        UseSystemOf(SizeVariant::XpStyled);
+        RequestTakingWindow window(r.request, false);
+        SizeCommands commands(window);
+        window.commands = &commands;
+        EXPECT_TRUE(commands.Run(SizeLevel::Large));
+        ASSERT_TRUE(window.told.empty());
+        machine().journal.Clear();
+        EXPECT_EQ(TRUE, Deliver(commands, r.request));
+        EXPECT_EQ(r.step ? std::vector<std::string>{r.step} : std::vector<std::string>{}, RequestSteps());
+    }
+}
+
 // What the user is told is what the procedure reports: the notice only when nothing is left unchanged,
 // otherwise the box, whose text says what changed and what did not, and the program's end with its code.
 TEST_F(SizeCommandTest, OnlyACommandThatChangedEverythingSaysSettingsHaveChanged) {
