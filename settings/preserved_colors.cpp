@@ -6,8 +6,8 @@
 
 namespace {
 
-// A key that goes on listing values (more than it said it has, or failing each one) is given up after this
-// index.
+// A key whose values the enumeration cannot count up to (a value that does not fit an entry, or fewer values
+// than it reported) is given up after this index.
 constexpr DWORD kLastColorValueIndex = 1001;
 
 // Whether the value is there as it was saved: its type, its size and its bytes. One that has grown beyond
@@ -61,7 +61,6 @@ bool SaveStoredColors(ColorValueSnapshot* snapshot) {
         value.dataSize = kColorValueDataCapacity;
         const LONG found =
             RegEnumValueA(key.Get(), index, value.name, &nameSize, nullptr, &value.type, value.data, &value.dataSize);
-        if (found == ERROR_NO_MORE_ITEMS) break;
         if (found == ERROR_SUCCESS)
             ++snapshot->count;
         else if (found == ERROR_MORE_DATA)

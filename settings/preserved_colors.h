@@ -68,9 +68,8 @@ struct ColorValueSnapshot {
 };
 
 // Saves the stored values that fit an entry. The key is enumerated until as many values fitted as it
-// reports having, until the snapshot is full (the values beyond it are left alone), or until it lists no
-// more, and at the most up to index 1001; a key that does not tell how many values it has is not enumerated
-// at all.
+// reports having, or until the snapshot is full (the values beyond it are left alone), or, when some values
+// do not fit, up to index 1001; a key that does not tell how many values it has is not enumerated at all.
 // False when the colours there could not all be saved: the key is there but cannot be opened for reading
 // or does not tell its count, or a value that would fit was not enumerated. A value that does not fit is
 // left alone by design and counts for nothing; a missing key holds nothing to keep.

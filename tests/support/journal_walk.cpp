@@ -422,7 +422,6 @@ StyleSwitch VisualStyleSwitch(Walk& w, int row, StyleSwitchSeen* seen) {
                  ++index) {
                 const long long enumerated =
                     w.Call("RegEnumValueA", key + ", " + std::to_string(index) + ", 60, buffer, 30", &found);
-                if (enumerated == ERROR_NO_MORE_ITEMS) break;
                 if (enumerated == ERROR_MORE_DATA) ++notFitting;
                 if (enumerated != ERROR_SUCCESS) continue;
                 const simwin::RegValue* value =
