@@ -584,16 +584,20 @@ TEST_F(SizeCommandTest, OnlyACommandThatChangedEverythingSaysSettingsHaveChanged
         EXPECT_TRUE(RunSizeCommand(SizeLevel::Large, window));
 
         const bool notice = c.outcome.unchanged == 0 && !c.outcome.colorsNotKept;
-        const std::vector<std::string> told =
-            notice ? std::vector<std::string>{"ShowChangedNotice() -> 0", "StartNoticeTimer() -> 0"}
-                   : std::vector<std::string>{"TellNotChanged() -> 0", "EndNotChanged() -> 0"};
-        EXPECT_EQ(told, journal_steps::StepsStartingWith(
-                            {"ShowChangedNotice", "StartNoticeTimer", "TellNotChanged", "EndNotChanged"}));
+        EXPECT_EQ(notice ? kEndedWithNotice : kEndedWithBox, HowTheCommandEnded());
         if (notice) continue;
         char expected[kNotChangedMessageSize];
         ComposeNotChangedMessage(c.variant, c.outcome, expected, sizeof expected);
         EXPECT_EQ(expected, window.told);
     }
+}
+
+// How the command ended: with the notice (everything changed) or with the box that says what did not.
+const std::vector<std::string> kEndedWithNotice = {"ShowChangedNotice() -> 0", "StartNoticeTimer() -> 0"};
+const std::vector<std::string> kEndedWithBox = {"TellNotChanged() -> 0", "EndNotChanged() -> 0"};
+std::vector<std::string> HowTheCommandEnded() {
+    return journal_steps::StepsStartingWith(
+        {"ShowChangedNotice", "StartNoticeTimer", "TellNotChanged", "EndNotChanged"});
 }
 
 // The box's head when the visual style's size alone did not change, in each language.
@@ -811,9 +815,7 @@ TEST_F(SizeCommandTest, ADesktopThatDoesNotAnswerIsToldAsSuchNotAsALock) {
             c.arrange();
             RecordingWindow window(IDOK);
             EXPECT_TRUE(RunSizeCommand(SizeLevel::Large, window));
-            EXPECT_EQ((std::vector<std::string>{"TellNotChanged() -> 0", "EndNotChanged() -> 0"}),
-                      journal_steps::StepsStartingWith(
-                          {"ShowChangedNotice", "StartNoticeTimer", "TellNotChanged", "EndNotChanged"}));
+            EXPECT_EQ(kEndedWithBox, HowTheCommandEnded());
             EXPECT_EQ(text, window.told);
         }
     }
@@ -865,9 +867,7 @@ TEST_F(SizeCommandTest, ColoursThatCouldNotBePutBackAreToldInTheBoxNeverWithTheN
         c.arrange();
         RecordingWindow window(IDOK);
         EXPECT_TRUE(RunSizeCommand(SizeLevel::Large, window));
-        EXPECT_EQ((std::vector<std::string>{"TellNotChanged() -> 0", "EndNotChanged() -> 0"}),
-                  journal_steps::StepsStartingWith(
-                      {"ShowChangedNotice", "StartNoticeTimer", "TellNotChanged", "EndNotChanged"}));
+        EXPECT_EQ(kEndedWithBox, HowTheCommandEnded());
         char expected[kNotChangedMessageSize];
         ComposeNotChangedMessage(SizeVariant::XpStyled, {0, false, false, true}, expected, sizeof expected);
         EXPECT_EQ(expected, window.told);

@@ -78,6 +78,14 @@ void PutContent(const std::string& path, const std::string& text) {
     CloseHandle(file);
 }
 
+// The message an installer run with its interface shows, confirmed as a person would, and its exit code;
+// -1 where it did not end.
+long ConfirmedExitCode(e2e::Program& run, std::string* message) {
+    *message = e2e::ConfirmInstallerMessage(run);
+    DWORD exitCode = 0;
+    return run.WaitForExit(&exitCode) ? static_cast<long>(exitCode) : -1;
+}
+
 bool NothingInstalled() {
     return !e2e::FileExists(kFolder) && !e2e::FileExists(StartMenuEntry()) && !MachineKeyExists(kUninstallKey);
 }
@@ -240,6 +248,8 @@ TEST_F(Installer, ASecondInstallationWhileOneRunsIsRefused) {
     EXPECT_TRUE(NothingInstalled());
 
     Program second(e2e::SetupPath(), "");
+    std::string message;
+    EXPECT_EQ(kAnotherInstallation, ConfirmedExitCode(second, &message));
     EXPECT_EQ(German() ? "Auf diesem Computer l\xE4uft bereits eine andere Installation oder Entfernung von Optivue, "
                          "oder Windows Installer installiert gerade ein anderes Programm. Optivue wurde nicht "
                          "installiert, und nichts wurde ge\xE4ndert. Warten Sie, bis sie beendet ist, dann starten Sie "
@@ -247,10 +257,7 @@ TEST_F(Installer, ASecondInstallationWhileOneRunsIsRefused) {
                        : "Another installation or removal of Optivue is running on this computer, or Windows Installer "
                          "is installing another program. Optivue was not installed, and nothing was changed. Wait "
                          "until it has finished, then run this setup program again.",
-              e2e::ConfirmInstallerMessage(second));
-    DWORD exitCode = 0;
-    ASSERT_TRUE(second.WaitForExit(&exitCode));
-    EXPECT_EQ(kAnotherInstallation, static_cast<long>(exitCode));
+              message);
 
     TerminateProcess(first.Handle(), 1);  // as a person who closes it with its page up
     ASSERT_TRUE(first.WaitForExit());
@@ -313,6 +320,8 @@ TEST_F(Installer, AFolderThatHoldsWhatTheSetupProgramDidNotPutThereIsRefusedAndK
     // Not silent: the message names the folder, the entry, what stays installed and what to do.
     const std::string version = OPTIVUE_VERSION_TEXT;
     Program setup(e2e::SetupPath(), "");
+    std::string message;
+    EXPECT_EQ(kFolderRefused, ConfirmedExitCode(setup, &message));
     EXPECT_EQ(German() ? "Der Ordner " + kFolder +
                              " ist bereits vorhanden und enth\xE4lt uxtheme.dll, das nicht von Optivue stammt. "
                              "Optivue " +
@@ -323,10 +332,7 @@ TEST_F(Installer, AFolderThatHoldsWhatTheSetupProgramDidNotPutThereIsRefusedAndK
                              " is already there and holds uxtheme.dll, which Optivue did not put there. Optivue " +
                              version + " was not installed, and nothing was changed: Optivue " + version +
                              " stays installed. Look at uxtheme.dll and delete it, then run this setup program again.",
-              e2e::ConfirmInstallerMessage(setup));
-    DWORD exitCode = 0;
-    ASSERT_TRUE(setup.WaitForExit(&exitCode));
-    EXPECT_EQ(kFolderRefused, static_cast<long>(exitCode));
+              message);
     EXPECT_EQ("planted uxtheme.dll", Content(kFolder + "\\uxtheme.dll"));
 
     // The folder gone, the same setup program installs.
@@ -408,6 +414,8 @@ TEST_F(Installer, AnInstallationIsRefusedWhileARemovalWaitsForTheRestart) {
     EXPECT_TRUE(NothingInstalled());
 
     Program setup(e2e::SetupPath(), "");
+    std::string message;
+    EXPECT_EQ(kRemovalPending, ConfirmedExitCode(setup, &message));
     EXPECT_EQ(German()
                   ? "Eine Entfernung wartet auf den n\xE4"
                     "chsten Neustart von Windows, um Dateien im Ordner " +
@@ -417,10 +425,7 @@ TEST_F(Installer, AnInstallationIsRefusedWhileARemovalWaitsForTheRestart) {
                   : "A removal waits for the next restart of Windows to delete or move files in the folder " + kFolder +
                         ". Optivue was not installed, and nothing was changed. Restart Windows, then run this "
                         "setup program again.",
-              e2e::ConfirmInstallerMessage(setup));
-    DWORD exitCode = 0;
-    ASSERT_TRUE(setup.WaitForExit(&exitCode));
-    EXPECT_EQ(kRemovalPending, static_cast<long>(exitCode));
+              message);
     EXPECT_TRUE(NothingInstalled());
 }
 
