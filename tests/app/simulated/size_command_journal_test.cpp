@@ -337,6 +337,14 @@ TEST_F(SizeCommandTest, ACommandWhileAnotherRunsOrAfterASizeWasAppliedIsIgnored)
     }
 }
 
+// How the command ended: with the notice (everything changed) or with the box that says what did not.
+const std::vector<std::string> kEndedWithNotice = {"ShowChangedNotice() -> 0", "StartNoticeTimer() -> 0"};
+const std::vector<std::string> kEndedWithBox = {"TellNotChanged() -> 0", "EndNotChanged() -> 0"};
+std::vector<std::string> HowTheCommandEnded() {
+    return journal_steps::StepsStartingWith(
+        {"ShowChangedNotice", "StartNoticeTimer", "TellNotChanged", "EndNotChanged"});
+}
+
 // The messages that another program or the system may send the main window, handed to the commands as
 // the main dialog's message map hands them on.
 enum class Request { Cancel, Close, About, NoticeTimer, QueryEndSession };
@@ -590,14 +598,6 @@ TEST_F(SizeCommandTest, OnlyACommandThatChangedEverythingSaysSettingsHaveChanged
         ComposeNotChangedMessage(c.variant, c.outcome, expected, sizeof expected);
         EXPECT_EQ(expected, window.told);
     }
-}
-
-// How the command ended: with the notice (everything changed) or with the box that says what did not.
-const std::vector<std::string> kEndedWithNotice = {"ShowChangedNotice() -> 0", "StartNoticeTimer() -> 0"};
-const std::vector<std::string> kEndedWithBox = {"TellNotChanged() -> 0", "EndNotChanged() -> 0"};
-std::vector<std::string> HowTheCommandEnded() {
-    return journal_steps::StepsStartingWith(
-        {"ShowChangedNotice", "StartNoticeTimer", "TellNotChanged", "EndNotChanged"});
 }
 
 // The box's head when the visual style's size alone did not change, in each language.
