@@ -55,7 +55,7 @@ const wchar_t* const kSizeButtonTexts[] = {L"" OPTIVUE_NORMAL_SIZE_TEXT, L"" OPT
 constexpr int kSizeCount = 3;
 
 const wchar_t kThemeManagerKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\ThemeManager";
-const wchar_t kInstalledProgram[] = L"" OPTIVUE_INSTALLATION_FOLDER "\\optivue.exe";
+const wchar_t kInstalledProgram[] = L"" OPTIVUE_INSTALLATION_FOLDER "\\" OPTIVUE_PROGRAM_FILE;
 const wchar_t kInstallationFolder[] = L"" OPTIVUE_INSTALLATION_FOLDER;
 
 // The theme-file functions, which the theme library exports by ordinal only, as on Windows XP. The library

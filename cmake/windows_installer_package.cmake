@@ -77,7 +77,9 @@ function(optivue_package)
             -D ProductName=${OPTIVUE_PRODUCT_NAME} -D Maker=${OPTIVUE_MAKER} -D Version=${PACKAGE_VERSION}
             -D UpgradeCode=${OPTIVUE_PACKAGE_UPGRADE_CODE} -D ProductCode={${product_code}}
             -D MakerFolder=${OPTIVUE_MAKER_FOLDER} -D FolderName=${OPTIVUE_FOLDER_NAME}
-            -D ProgramKey=${OPTIVUE_PROGRAM_KEY} -D SetupUninstallKey=${uninstall_key}
+            -D ProgramKey=${OPTIVUE_PROGRAM_KEY} -D ChangedValue=${OPTIVUE_CHANGED_VALUE}
+            -D ProgramFileName=${OPTIVUE_PROGRAM_FILE} -D ToolFileName=${OPTIVUE_TOOL_FILE}
+            -D SetupUninstallKey=${uninstall_key}
             -D FollowUpShortcutName=${follow_up_shortcut_name}
             -D ProgramFile=optivue.exe -D ToolFile=chgtheme.exe -D IconFile=optivue.ico
             -D FoldersActionFile=optivue_folders.dll

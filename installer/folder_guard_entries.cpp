@@ -186,8 +186,9 @@ struct Msi {
 
 // The package's own files, which an older version of it leaves in the folder until its removal, and the
 // setup program's, which has its uninstaller besides.
-const std::vector<std::wstring> kPackageFiles = {L"optivue.exe", L"chgtheme.exe"};
-const std::vector<std::wstring> kSetupFiles = {L"optivue.exe", L"chgtheme.exe", L"uninstall.exe"};
+const std::vector<std::wstring> kPackageFiles = {L"" OPTIVUE_PROGRAM_FILE, L"" OPTIVUE_TOOL_FILE};
+const std::vector<std::wstring> kSetupFiles = {L"" OPTIVUE_PROGRAM_FILE, L"" OPTIVUE_TOOL_FILE,
+                                               L"" OPTIVUE_UNINSTALLER_FILE};
 
 // Whether a mutex of that name is there (somebody holds the claim it stands for).
 bool MutexHeld(const std::wstring& name) {

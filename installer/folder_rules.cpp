@@ -1,5 +1,7 @@
 #include "installer/folder_rules.h"
 
+#include "res/product.h"
+
 namespace folder_rules {
 namespace {
 
@@ -121,13 +123,13 @@ int SetupExitCode(Refusal refusal) {
             return 0;
         case Refusal::RemovalPending:
         case Refusal::PendingUnreadable:
-            return 8;
+            return OPTIVUE_SETUP_EXIT_REMOVAL_PENDING;
         case Refusal::ProgramRunning:
-            return 9;
+            return OPTIVUE_SETUP_EXIT_PROGRAM_RUNNING;
         case Refusal::AnotherInstallation:
-            return 10;
+            return OPTIVUE_SETUP_EXIT_ANOTHER_INSTALLATION;
         default:
-            return 7;
+            return OPTIVUE_SETUP_EXIT_FOLDER_REFUSED;
     }
 }
 
@@ -137,7 +139,7 @@ Event SetupEvent(bool removal, int exitCode) {
     switch (exitCode) {
         case 0:
             return {kInformation, first};
-        case 3010:
+        case OPTIVUE_SETUP_EXIT_RESTART_NEEDED:
             return {kWarning, first + 2};
         case 1:
             return {kInformation, first + 4};

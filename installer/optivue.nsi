@@ -5,11 +5,13 @@
 ;   "<folder>\uninstall.exe" /S _?=<folder>
 ;
 ;   makensis -INPUTCHARSET UTF8 -DPROGRAM_DIR=<folder of the two executables> -DPROGRAM_ICON=<optivue.ico>
-;            -DGUARD=<optivue_folders.dll> -DOUTFILE=<optivue-setup.exe> -DPRODUCT=... -DMAKER=...
-;            -DVERSION=... -DFOLDER=...
-;            -DPROGRAM_KEY=... -DSTARTUP_SHORTCUT=... -DPACKAGE_UPGRADE_CODE=... installer/optivue.nsi
+;            -DGUARD=<optivue_folders.dll> -DOUTFILE=<optivue-setup.exe> -DVERSION=... <the facts>
+;            installer/optivue.nsi
 ;
-; The build (installer/CMakeLists.txt) gives the facts of the product as res/product.h has them.
+; The build gives the facts of the product as res/product.h has them (OPTIVUE_NSIS_FACTS of
+; cmake/product_facts.cmake): PRODUCT, MAKER, FOLDER, PROGRAM_FILE, TOOL_FILE, UNINSTALLER_FILE,
+; PROGRAM_KEY, STARTUP_SHORTCUT, PACKAGE_UPGRADE_CODE, and the exit codes EXIT_UNSUPPORTED_SYSTEM ...
+; EXIT_RESTART_NEEDED.
 ;
 ; Exit codes besides the installer's own (0 installed, 1 cancelled, 2 stopped by an error):
 ;   3  the system is not Windows 2000 or XP (NT 5.0 to 5.2), as the program tells them apart; nothing was
@@ -58,15 +60,11 @@ SetCompressor /SOLID lzma
 !ifndef PRODUCT | MAKER | VERSION | FOLDER | PROGRAM_KEY | STARTUP_SHORTCUT | PACKAGE_UPGRADE_CODE
   !error "define the facts of the product as res/product.h has them (see the head of this script)"
 !endif
+!ifndef PROGRAM_FILE | TOOL_FILE | UNINSTALLER_FILE | EXIT_FOLDER_REFUSED | EXIT_ANOTHER_INSTALLATION
+  !error "define the installed files' names and the exit codes as res/product.h has them"
+!endif
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
-!define EXIT_UNSUPPORTED_SYSTEM 3
-!define EXIT_NOT_ADMINISTRATOR 4
-!define EXIT_PACKAGE_INSTALLED 5
-!define EXIT_NEWER_INSTALLED 6
-!define EXIT_FOLDER_REFUSED 7
-!define EXIT_ANOTHER_INSTALLATION 10
-!define EXIT_RESTART_NEEDED 3010
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -86,7 +84,7 @@ BrandingText "${PRODUCT} ${VERSION}"
 !define MUI_ICON "${PROGRAM_ICON}"
 !define MUI_UNICON "${PROGRAM_ICON}"
 !define MUI_ABORTWARNING
-!define MUI_FINISHPAGE_RUN "$INSTDIR\optivue.exe"
+!define MUI_FINISHPAGE_RUN "$INSTDIR\${PROGRAM_FILE}"
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_INSTFILES
@@ -417,21 +415,21 @@ Section
   System::Call '::$GuardSetAside(w "${VERSION}", w "$InstalledVersion", i $LANGUAGE, w .r1, i ${NSIS_MAX_STRLEN}) i .r0'
   !insertmacro EndOnRefusal
   StrCpy $Writing 1
-  !insertmacro WriteFile "${PROGRAM_DIR}/optivue.exe" "$INSTDIR\optivue.exe"
-  !insertmacro WriteFile "${PROGRAM_DIR}/chgtheme.exe" "$INSTDIR\chgtheme.exe"
-  StrCpy $0 "$INSTDIR\uninstall.exe"
+  !insertmacro WriteFile "${PROGRAM_DIR}/${PROGRAM_FILE}" "$INSTDIR\${PROGRAM_FILE}"
+  !insertmacro WriteFile "${PROGRAM_DIR}/${TOOL_FILE}" "$INSTDIR\${TOOL_FILE}"
+  StrCpy $0 "$INSTDIR\${UNINSTALLER_FILE}"
   ClearErrors
-  WriteUninstaller "$INSTDIR\uninstall.exe"
+  WriteUninstaller "$INSTDIR\${UNINSTALLER_FILE}"
   !insertmacro CheckStep "$(NotWritten)"
-  !insertmacro OwnFile "$INSTDIR\optivue.exe"
-  !insertmacro OwnFile "$INSTDIR\chgtheme.exe"
-  !insertmacro OwnFile "$INSTDIR\uninstall.exe"
+  !insertmacro OwnFile "$INSTDIR\${PROGRAM_FILE}"
+  !insertmacro OwnFile "$INSTDIR\${TOOL_FILE}"
+  !insertmacro OwnFile "$INSTDIR\${UNINSTALLER_FILE}"
 
   ; Started from the Start menu, the program runs in its own folder.
   SetShellVarContext all
   StrCpy $0 "$SMPROGRAMS\${PRODUCT}.lnk"
   ClearErrors
-  CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\optivue.exe" "" "$INSTDIR\optivue.exe" 0
+  CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\${PROGRAM_FILE}" "" "$INSTDIR\${PROGRAM_FILE}" 0
   !insertmacro CheckStep "$(NotWritten)"
 
   ; The entry, its version last: until then it names the version that stays where the writing fails.
@@ -439,11 +437,11 @@ Section
   ClearErrors
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${MAKER}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\optivue.exe,0"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${PROGRAM_FILE},0"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\${UNINSTALLER_FILE}"'
   ; Run in place, so that it returns when the removal is done, with its exit code.
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER_FILE}" /S _?=$INSTDIR'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $1 $2 $3
@@ -539,9 +537,9 @@ Section "Uninstall"
   System::Call '"$SYSDIR\kernel32.dll"::GetFullPathNameW(w "$INSTDIR\..", i ${NSIS_MAX_STRLEN}, w .r2, p 0) i .r1'
   StrCpy $3 0
   StrCpy $4 0
-  !insertmacro un.RemoveInstalledFile "$INSTDIR\uninstall.exe" 0
-  !insertmacro un.RemoveInstalledFile "$INSTDIR\optivue.exe" 1
-  !insertmacro un.RemoveInstalledFile "$INSTDIR\chgtheme.exe" 1
+  !insertmacro un.RemoveInstalledFile "$INSTDIR\${UNINSTALLER_FILE}" 0
+  !insertmacro un.RemoveInstalledFile "$INSTDIR\${PROGRAM_FILE}" 1
+  !insertmacro un.RemoveInstalledFile "$INSTDIR\${TOOL_FILE}" 1
   ClearErrors
   RMDir /REBOOTOK "$INSTDIR"
   ${If} ${FileExists} "$INSTDIR\*.*"

@@ -12,6 +12,11 @@
 // Fixed, not derived from where a program file lies or from the system's program folder: the program
 // starts the tool from here and the tool names the program here.
 #define OPTIVUE_INSTALLATION_FOLDER "C:\\Program Files\\Korvani\\Brontype"
+// The installed files' names, in the installation folder: the program, the visual-style tool, and the setup
+// program's uninstaller.
+#define OPTIVUE_PROGRAM_FILE "optivue.exe"
+#define OPTIVUE_TOOL_FILE "chgtheme.exe"
+#define OPTIVUE_UNINSTALLER_FILE "uninstall.exe"
 // The program's key under HKEY_CURRENT_USER and its one value: set to 1 by the visual-style tool when a
 // size waits for the next logon, it asks the program's next start for a follow-up run.
 #define OPTIVUE_PROGRAM_KEY "Software\\Korvani\\optiv"
@@ -33,6 +38,17 @@
 #define OPTIVUE_EXIT_UNSUPPORTED_SYSTEM 2
 #define OPTIVUE_EXIT_SCREEN_TOO_SMALL 3
 #define OPTIVUE_EXIT_ALREADY_RUNNING 4  // another copy runs (or the name that keeps copies out could not be had)
+// The setup program's exit codes besides NSIS's own (0 installed, 1 cancelled, 2 stopped by an error); its
+// uninstaller ends with 4, 10 and 3010 too. The folder guard gives 7 to 10.
+#define OPTIVUE_SETUP_EXIT_UNSUPPORTED_SYSTEM 3
+#define OPTIVUE_SETUP_EXIT_NOT_ADMINISTRATOR 4
+#define OPTIVUE_SETUP_EXIT_PACKAGE_INSTALLED 5
+#define OPTIVUE_SETUP_EXIT_NEWER_INSTALLED 6
+#define OPTIVUE_SETUP_EXIT_FOLDER_REFUSED 7
+#define OPTIVUE_SETUP_EXIT_REMOVAL_PENDING 8
+#define OPTIVUE_SETUP_EXIT_PROGRAM_RUNNING 9
+#define OPTIVUE_SETUP_EXIT_ANOTHER_INSTALLATION 10
+#define OPTIVUE_SETUP_EXIT_RESTART_NEEDED 3010
 // The machine-wide name that the setup program and its uninstaller hold from their first check to their end,
 // and that the package looks for: one installation or removal at a time.
 #define OPTIVUE_INSTALLATION_MUTEX "Global\\OptivueInstallation"

@@ -9,7 +9,7 @@
 
 // The tool, started only from the fixed installation folder by its full path, so that no other program
 // of that name found along a search path can run in its place.
-constexpr char kStyleToolPath[] = OPTIVUE_INSTALLATION_FOLDER "\\chgtheme.exe";
+constexpr char kStyleToolPath[] = OPTIVUE_INSTALLATION_FOLDER "\\" OPTIVUE_TOOL_FILE;
 
 // What became of the style's size.
 enum class StyleSwitch {
