@@ -6,6 +6,8 @@ find_program(OPTIVUE_TOUCH touch REQUIRED)
 set(OPTIVUE_PACKAGE_IDENTITY ${CMAKE_CURRENT_LIST_DIR}/../tools/package/package_identity.py)
 
 set(OPTIVUE_PACKAGE_SOURCE ${CMAKE_CURRENT_LIST_DIR}/../installer/optivue.wxs)
+set(OPTIVUE_PACKAGE_ROWS ${CMAKE_CURRENT_LIST_DIR}/../installer/optivue-rows.sql)
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${OPTIVUE_PACKAGE_ROWS})
 
 # The installation folder in two: the maker's folder, set as a whole, and the program's folder inside it.
 string(FIND "${OPTIVUE_INSTALLATION_FOLDER}" "\\" last REVERSE)
@@ -31,37 +33,16 @@ function(optivue_package)
     set(stage ${CMAKE_CURRENT_BINARY_DIR}/${name}-files)
     set(part ${stage}/${name}.msi)
     set(uninstall_key "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\${OPTIVUE_PRODUCT_NAME}")
-    # Rows that wixl 0.101 cannot write from the WiX source: the launch conditions beside the downgrade
-    # check, the follow-up shortcut in the user's Startup folder that the removal deletes, the pending
-    # follow-up component's condition and transitivity, and the
-    # permissions of both folders and the two files (see the head of installer/optivue.wxs).
-    set(unsupported_system "INSERT INTO `LaunchCondition` (`Condition`, `Description`) VALUES ('Installed OR (VersionNT >= 500 AND VersionNT <= 502)', '[OptivueUnsupportedSystem]')")
-    set(setup_present "INSERT INTO `LaunchCondition` (`Condition`, `Description`) VALUES ('Installed OR NOT OPTIVUESETUPINSTALLED', '[OptivueSetupPresent]')")
-    set(follow_up_shortcut "INSERT INTO `RemoveFile` (`FileKey`, `Component_`, `FileName`, `DirProperty`, `InstallMode`) VALUES ('RemoveFollowUpShortcut', 'Program', '${OPTIVUE_STARTUP_SHORTCUT}', 'OPTIVUEUSERSTARTUP', 2)")
-    # msidbComponentAttributesRegistryKeyPath (4) | msidbComponentAttributesTransitive (64)
-    set(pending_follow_up "UPDATE `Component` SET `Attributes` = 68, `Condition` = 'OPTIVUEFOLLOWUPPENDING = \"#1\" AND UserSID <> \"S-1-5-18\"' WHERE `Component` = 'PendingFollowUp'")
-    # The older version is removed inside the installation's transaction: after InstallInitialize and the
-    # folder guard's look (LookAtFolders), before its deferred actions (see installer/optivue.wxs), so that
-    # a refusal comes while the older version is whole and a later failure rolls its removal back.
-    # UndoFolders is CheckFolders' rollback: 1 (a DLL of the Binary table) + 64 (its result ignored) + 256
-    # (rollback) + 1024 (in the script) + 2048 (as SYSTEM).
-    set(removal_inside "UPDATE `InstallExecuteSequence` SET `Sequence` = 1510 WHERE `Action` = 'RemoveExistingProducts'")
-    set(undo_after_removal "UPDATE `InstallExecuteSequence` SET `Sequence` = 1520 WHERE `Action` = 'UndoFolders'")
-    set(check_after_removal "UPDATE `InstallExecuteSequence` SET `Sequence` = 1530 WHERE `Action` = 'CheckFolders'")
-    set(undo_rollback "UPDATE `CustomAction` SET `Type` = 3393 WHERE `Action` = 'UndoFolders'")
-    set(lock_table "CREATE TABLE `LockPermissions` (`LockObject` CHAR(72) NOT NULL, `Table` CHAR(32) NOT NULL, `Domain` CHAR(255), `User` CHAR(255) NOT NULL, `Permission` LONG PRIMARY KEY `LockObject`, `Table`, `Domain`, `User`)")
-    # GENERIC_ALL, and GENERIC_READ | GENERIC_EXECUTE as the signed number the column holds.
-    set(locks "")
-    foreach(object "MakerFolder CreateFolder" "ProgramFolder CreateFolder" "optivue.exe File" "chgtheme.exe File")
-        string(REPLACE " " ";" object "${object}")
-        list(GET object 0 key)
-        list(GET object 1 table)
-        foreach(grant "Administrators 268435456" "Everyone -1610612736")
-            string(REPLACE " " ";" grant "${grant}")
-            list(GET grant 0 user)
-            list(GET grant 1 permission)
-            list(APPEND locks -q "INSERT INTO `LockPermissions` (`LockObject`, `Table`, `User`, `Permission`) VALUES ('${key}', '${table}', '${user}', ${permission})")
-        endforeach()
+    # The rows that wixl cannot write from the WiX source, beside it in installer/optivue-rows.sql: each
+    # statement with the product's facts in place of its @NAME@s, as one query of msibuild.
+    file(STRINGS ${OPTIVUE_PACKAGE_ROWS} statements)
+    set(rows "")
+    foreach(statement IN LISTS statements)
+        if(statement MATCHES "^--" OR statement STREQUAL "")
+            continue()
+        endif()
+        string(CONFIGURE "${statement}" statement @ONLY)
+        list(APPEND rows -q "${statement}")
     endforeach()
     # The installing user's shortcut name, as the Shortcut table wants it: without ".lnk".
     string(REGEX REPLACE "[.]lnk$" "" follow_up_shortcut_name "${OPTIVUE_STARTUP_SHORTCUT}")
@@ -84,13 +65,12 @@ function(optivue_package)
             -D ProgramFile=optivue.exe -D ToolFile=chgtheme.exe -D IconFile=optivue.ico
             -D FoldersActionFile=optivue_folders.dll
             ${OPTIVUE_PACKAGE_SOURCE}
-        COMMAND ${OPTIVUE_MSIBUILD} ${part} -q ${unsupported_system} -q ${setup_present} -q ${follow_up_shortcut}
-            -q ${pending_follow_up} -q ${removal_inside} -q ${undo_after_removal} -q ${check_after_removal}
-            -q ${undo_rollback} -q ${lock_table} ${locks}
+        COMMAND ${OPTIVUE_MSIBUILD} ${part} ${rows}
         COMMAND ${OPTIVUE_PYTHON} -B ${OPTIVUE_PACKAGE_IDENTITY} ${part} ${OPTIVUE_PACKAGE_UPGRADE_CODE}
             ${OPTIVUE_SOURCE_DATE_EPOCH}
         COMMAND ${CMAKE_COMMAND} -E rename ${part} ${PACKAGE_OUTPUT}
-        DEPENDS ${PACKAGE_DEPENDS} optivue_artwork optivue_folders ${OPTIVUE_PACKAGE_SOURCE} ${OPTIVUE_RES_DIR}/product.h
+        DEPENDS ${PACKAGE_DEPENDS} optivue_artwork optivue_folders ${OPTIVUE_PACKAGE_SOURCE} ${OPTIVUE_PACKAGE_ROWS}
+            ${OPTIVUE_RES_DIR}/product.h
             ${OPTIVUE_PACKAGE_IDENTITY} ${OPTIVUE_SOURCE_DATE_EPOCH_FILE}
         COMMENT "Making the Windows Installer package ${name}.msi (${PACKAGE_VERSION})"
         VERBATIM)

@@ -105,6 +105,14 @@ def main(msiinfo, msiextract, package, product_header, program, tool, source_dat
         check(condition in conditions, f"no launch condition {condition!r}")
     # Each message is a property, English in the Property table, German set by an action before the check.
     actions = {row[0]: row for row in rows["CustomAction"]}
+    # German is every German country's language: the language identifiers whose primary language is German
+    # (0x07), as the folder guard tells them (folder_rules::IsGerman) and as NSIS picks its German texts.
+    german = {(sublanguage << 10) | 0x07 for sublanguage in range(1, 6)}
+    for sequence in ("InstallUISequence", "InstallExecuteSequence"):
+        for row in rows[sequence]:
+            if row[0].startswith("German"):
+                named = {int(n) for n in re.findall(r"UserLanguageID = (\d+)", row[1])}
+                check(named == german, f"{sequence}: {row[0]} is German for {sorted(named)}, not {sorted(german)}")
     for message in conditions.values():
         property_name = message.strip("[]")
         check(property_name in properties, f"message {message} has no text")
@@ -128,21 +136,11 @@ def main(msiinfo, msiextract, package, product_header, program, tool, source_dat
     check(any(r[2] == "Optivue.lnk" and r[3] == "OPTIVUEUSERSTARTUP" and r[4] == "2" for r in rows["RemoveFile"]),
           f"follow-up shortcut not removed: {rows['RemoveFile']}")
 
-    # The permissions of both folders (created with them, also when they are there) and of both files, which
-    # replace what they had: Administrators full control (GENERIC_ALL), Everyone read and execute
-    # (GENERIC_READ | GENERIC_EXECUTE, as the signed number the column holds). Windows Installer adds SYSTEM's
-    # full control itself, and maps only these two English names to their well-known SIDs in every language.
-    generic_all, read_execute = str(0x10000000), str(0xA0000000 - 2**32)
-    locked = {"MakerFolder": "CreateFolder", "ProgramFolder": "CreateFolder", "optivue.exe": "File",
-              "chgtheme.exe": "File"}
-    wanted = {(key, table, "", user, permission) for key, table in locked.items()
-              for user, permission in (("Administrators", generic_all), ("Everyone", read_execute))}
-    locks = {tuple(row) for row in rows.get("LockPermissions", [])}
-    check(locks == wanted, f"permissions {sorted(locks)}, not {sorted(wanted)}")
+    # The folders' permissions are the folder guard's alone (it creates them with its descriptor, or locks the
+    # registered installation's); a LockPermissions table would replace them with other ones.
+    check(not rows.get("LockPermissions"), f"the package sets permissions of its own: {rows.get('LockPermissions')}")
     created = {row[0]: row[1] for row in rows.get("CreateFolder", [])}
     check(created == {"MakerFolder": "MakerFolder", "ProgramFolder": "Program"}, f"created folders {created}")
-    file_keys = {row[0] for row in rows["File"]}
-    check({key for key, table in locked.items() if table == "File"} <= file_keys, f"locked files not in {file_keys}")
     order = {row[0]: int(row[2]) for row in rows["InstallExecuteSequence"]}
     check(order.get("CreateFolders", 0) > order["InstallInitialize"] and
           order.get("CreateFolders", 10**6) < order["InstallFiles"], "folders not created before the files")
