@@ -15,7 +15,7 @@ constexpr char kStyleToolPath[] = OPTIVUE_INSTALLATION_FOLDER "\\chgtheme.exe";
 enum StyleSwitchResult : int {
     kStyleNotAsked = 0,     // the row is none of the three or does not load: nothing was done
     kStyleSwitched = 1,     // the tool switched the size, or recorded it for the next logon
-    kStyleToolMissing = 2,  // the tool is not installed, or could not be started
+    kStyleToolMissing = 2,  // the tool is not installed, or could not be started (the shell's library too)
     kStyleNotSwitched = 3,  // the tool refused, failed, or had not ended within kStyleToolBoundMs
     // The tool ended saying that the active style does not offer the size: another style is what helps.
     kStyleSizeNotOffered = 4,
@@ -32,12 +32,13 @@ constexpr DWORD kStyleToolBoundMs = 120000;
 // Otherwise, in this order: saves the live colours that have a brush and the stored colour values that
 // fit the fixed storage (names under 60 characters, data of at most 30 bytes, at most 50 values: a value
 // that does not fit is neither saved nor written back); starts the tool when it is there, keeping its
-// process handle (nothing is started when it is not); waits 1000 ms; then 50 times waits 100 ms and, when
-// any saved live colour differs, sets all saved live colours again; writes every saved stored value back
-// with its own type and size; repaints every window; then, when the tool was started, waits on its process
-// handle for its end (answering sent messages, at most until kStyleToolBoundMs after its start) and closes
-// the handle. The result is the tool's: its exit code says whether the size changed, or that the style does
-// not offer it. No failure on the way stops the sequence.
+// process handle, through the shell's ShellExecuteExA, whose library is loaded then (nothing is started
+// when the tool is not there or the library cannot be loaded); waits 1000 ms; then 50 times waits 100 ms
+// and, when any saved live colour differs, sets all saved live colours again; writes every saved stored
+// value back with its own type and size; repaints every window; then, when the tool was started, waits on
+// its process handle for its end (answering sent messages, at most until kStyleToolBoundMs after its
+// start) and closes the handle. The result is the tool's: its exit code says whether the size changed, or that the
+// style does not offer it. No failure on the way stops the sequence.
 //
 // `colorsKept`, when given, receives whether the user's colours are as they were: false when a live colour
 // still differed after the last watch cycle and could not be set again, when the stored colours were there
