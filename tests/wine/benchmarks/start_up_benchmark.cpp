@@ -7,7 +7,6 @@
 #include "tests/support/test_platform.h"
 #include "tests/wine/benchmarks/benchmark_runs.h"
 #include "tests/wine/driver/program.h"
-#include "tests/wine/driver/relay_trace.h"
 #include "tests/wine/driver/waits.h"
 #include "tests/wine/driver/window_reading.h"
 
@@ -15,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -46,8 +46,13 @@ double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to, const LARGE_I
     return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
+// A start takes a tenth of a second or two, and what the program adds to the floors a few milliseconds, less
+// than the machine's noise from one start to the next: the starts are cheap, and the benchmark measures at
+// least this many rounds, after one it does not count (the first start of each program after a build).
+constexpr int kLeastRounds = 21;
+
 TEST(StartUp, BenchmarkTimeToTheMainWindowAndPeakMemory) {
-    const int runs = e2e::BenchmarkRuns();
+    const int runs = std::max(e2e::BenchmarkRuns(), kLeastRounds);
     const auto isMainDialog = [](HWND w) {
         return e2e::Text(w) == "Optivue" && GetDlgItem(w, IDC_NORMAL_SIZE) != nullptr;
     };
@@ -65,7 +70,7 @@ TEST(StartUp, BenchmarkTimeToTheMainWindowAndPeakMemory) {
     };
     constexpr size_t kPrograms = sizeof programs / sizeof programs[0];
     std::vector<Sample> samples[kPrograms];
-    for (int run = 0; run < runs; ++run) {
+    for (int run = -1; run < runs; ++run) {
         for (size_t i = 0; i < kPrograms; ++i) {
             const auto& program = programs[i];
             SCOPED_TRACE(testing::Message() << program.label << ", run " << run + 1);
@@ -83,8 +88,9 @@ TEST(StartUp, BenchmarkTimeToTheMainWindowAndPeakMemory) {
             PROCESS_MEMORY_COUNTERS memory = {};
             memory.cb = sizeof memory;
             ASSERT_TRUE(GetProcessMemoryInfo(process.Handle(), &memory, sizeof memory));
-            samples[i].push_back(
-                {1000 * Seconds(started, shown, frequency), memory.PeakWorkingSetSize, memory.PeakPagefileUsage});
+            if (run >= 0)
+                samples[i].push_back(
+                    {1000 * Seconds(started, shown, frequency), memory.PeakWorkingSetSize, memory.PeakPagefileUsage});
             PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
             ASSERT_TRUE(process.WaitForExit());
         }
