@@ -4,11 +4,12 @@
 // window calls them, and imported by the program they were loaded and initialised, with what they load in
 // turn, at every start before the window showed.
 //
-// A library is loaded by its full path in the system folder: by its bare name, Windows 2000 and XP would
-// look in the program's folder and the current folder first, and a file of that name planted there would run
-// in the user's name. Its own imports are looked for from the system folder too. A loaded library stays
-// for the rest of the process: a later step's load finds it among the process's modules and only counts
-// the reference, and nothing frees it.
+// A library is loaded by its full path in the system folder, never by its bare name, which would leave the
+// choice to Windows' search order (the program's folder first, and on Windows 2000 and XP the current
+// folder before the system folder), where a file of that name put there by someone else would run in the
+// user's name. Its own imports are looked for from the system folder too. A loaded library stays for the
+// rest of the process: a later step's load finds it among the process's modules and only counts the
+// reference, and nothing frees it.
 #pragma once
 
 #include <windows.h>
