@@ -6,6 +6,7 @@
 
 #include "settings/desktop_icon_view.h"
 #include "settings/registry.h"
+#include "settings/system_library.h"
 
 namespace {
 
@@ -21,13 +22,16 @@ bool AnsiHolds(const WCHAR* path) {
 // Deletes "Optivue.lnk" from the user's Startup folder, by the path the shortcut was made by: the wide
 // form. Where the folder's path has a character outside the ANSI code page (a Greek user name on a German
 // system, say), its ANSI form names another file; where the ANSI form holds it, the ANSI calls name the
-// same file and are used.
+// same file and are used. The shell's library, which knows the folder, is loaded here: a library that
+// cannot be loaded finds no folder, as a lookup that fails.
 void DeleteStartupShortcut() {
     // The folder's path (at most MAX_PATH with its NUL), the backslash and the file name.
     constexpr char kSeparatedName[] = "\\" OPTIVUE_STARTUP_SHORTCUT;
+    const HMODULE shell = LoadSystemLibrary(kShellLibrary);
+    const auto widePathOf = LibraryFunction<decltype(&SHGetFolderPathW)>(shell, "SHGetFolderPathW");
     WCHAR widePath[MAX_PATH + sizeof kSeparatedName] = {};
-    if (SHGetFolderPathW(nullptr, CSIDL_STARTUP, nullptr, SHGFP_TYPE_CURRENT, widePath) == S_OK && widePath[0] != 0 &&
-        !AnsiHolds(widePath)) {
+    if (widePathOf && widePathOf(nullptr, CSIDL_STARTUP, nullptr, SHGFP_TYPE_CURRENT, widePath) == S_OK &&
+        widePath[0] != 0 && !AnsiHolds(widePath)) {
         size_t length = 0;
         while (length < MAX_PATH && widePath[length] != 0) ++length;
         // The name is plain ASCII, the same character in both forms.
@@ -38,8 +42,9 @@ void DeleteStartupShortcut() {
     }
     // A folder that does not exist comes back as S_FALSE with an empty path: the shortcut is then nowhere,
     // and a path made of the bare name would name a file in the current drive's root.
+    const auto pathOf = LibraryFunction<decltype(&SHGetFolderPathA)>(shell, "SHGetFolderPathA");
     char path[MAX_PATH + sizeof kSeparatedName] = "";
-    if (SHGetFolderPathA(nullptr, CSIDL_STARTUP, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK && path[0] != '\0') {
+    if (pathOf && pathOf(nullptr, CSIDL_STARTUP, nullptr, SHGFP_TYPE_CURRENT, path) == S_OK && path[0] != '\0') {
         std::strcat(path, kSeparatedName);
         DeleteFileA(path);
     }

@@ -10,7 +10,9 @@
 // Reads the flag; when it is set, refreshes the desktop's icon layout, clears the flag, deletes the
 // shortcut and ends `dialog` with EndDialog(dialog, 0). In every case it then writes the flag as REG_DWORD
 // 0, creating the key where it is missing. Shows nothing and reports nothing: a failed read counts as a
-// normal run, a missing Startup folder or shortcut is passed over.
+// normal run, a missing Startup folder or shortcut is passed over. The shell's library, which knows the
+// Startup folder, is loaded only by a run that deletes the shortcut; one that cannot be loaded leaves the
+// folder unknown, as a failed lookup does.
 //
 // A desktop that does not answer (the shell hung at logon) is left as it is, each message to it bounded in
 // time, and the run goes on all the same: the flag is cleared and the shortcut removed, as when there is no

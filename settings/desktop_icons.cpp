@@ -6,6 +6,7 @@
 #include "settings/registry.h"
 #include "settings/reload.h"
 #include "settings/string_rows.h"
+#include "settings/system_library.h"
 #include "settings/text_trim.h"
 
 #include <commctrl.h>
@@ -50,18 +51,25 @@ bool ApplyDesktopIconMetrics(UINT valueNameRow, UINT sizeRow, UINT baseSizeRow, 
         !LoadRow(titleFontRow, &titleFont))
         return false;
 
+    // The numbers are read with the system's conversion: without it the rows cannot be read, and nothing
+    // is changed, as for a row that does not load.
+    const auto number = SystemFunction<decltype(&StrToIntA)>(kShellUtilitiesLibrary, "StrToIntA");
+    if (!number) return false;
+
     // The spacing rows are converted as they are, so they must begin with their first digit; the font row
     // is trimmed by its parser.
     const char* valueNameText = Trim(valueName.text);
     const char* sizeText = Trim(size.text);
-    const int newSize = StrToIntA(sizeText);
-    const int base = StrToIntA(Trim(baseSize.text));
-    const int horizontalSpacing = StrToIntA(horizontal.text);
-    const int verticalSpacing = StrToIntA(vertical.text);
+    const int newSize = number(sizeText);
+    const int base = number(Trim(baseSize.text));
+    const int horizontalSpacing = number(horizontal.text);
+    const int verticalSpacing = number(vertical.text);
 
     bool changed = WriteRegString(HKEY_CURRENT_USER, kWindowMetricsKey, valueNameText, sizeText) != 0;
     changed &= ReloadSucceeded(SystemParametersInfoA(SPI_SETICONS, 0, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE));
-    SHChangeNotify(SHCNE_ASSOCCHANGED, kFlushWithoutWaiting, nullptr, nullptr);
+    // Only a notice to the shell, which reports nothing: without the shell's library there is none.
+    if (const auto notify = SystemFunction<decltype(&SHChangeNotify)>(kShellLibrary, "SHChangeNotify"))
+        notify(SHCNE_ASSOCCHANGED, kFlushWithoutWaiting, nullptr, nullptr);
 
     ICONMETRICSA metrics = {};
     metrics.cbSize = sizeof metrics;

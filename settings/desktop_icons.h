@@ -16,10 +16,14 @@
 // is refused (the icon metrics are then left alone) or the desktop's icon view is not there. The messages
 // to the icon view go to the shell's process, each bounded in time (SendToIconView).
 //
-// True when everything was changed: false, with nothing changed, when one of the six rows does not load,
-// and false when the registry write, the icon reload, a read or a set of the icon metrics, the title font
-// row, the work area the grid needs, or a message to the icon view failed. A desktop without the icon view
-// (a shell other than Explorer) has no layout to change, which is no failure.
+// The rows' numbers are read with the system's StrToIntA, the shell told with its SHChangeNotify, each
+// library loaded when first needed (settings/system_library.h). Without the first the rows cannot be read;
+// without the second the shell is not told, which the operation cannot see either way.
+//
+// True when everything was changed: false, with nothing changed, when one of the six rows does not load or
+// their numbers cannot be read, and false when the registry write, the icon reload, a read or a set of the
+// icon metrics, the title font row, the work area the grid needs, or a message to the icon view failed. A
+// desktop without the icon view (a shell other than Explorer) has no layout to change, which is no failure.
 //
 // `desktopNotAnswering`, when given, tells whether the desktop not answering is why the result is false:
 // a message to the icon view went unanswered (the shell hung, or busy past the bound) and everything else

@@ -1,5 +1,6 @@
 #include "settings/metric_lines.h"
 
+#include "settings/system_library.h"
 #include "settings/text_trim.h"
 
 #include <shlwapi.h>
@@ -33,6 +34,12 @@ int SplitFields(const char* text, char (&work)[kLineBufferSize], char** fields, 
     return count;
 }
 
+using NumberReader = decltype(&StrToIntA);
+
+// The system's conversion of a number, as the rows' numbers are written for it; null when its library cannot
+// be loaded.
+NumberReader Numbers() { return SystemFunction<NumberReader>(kShellUtilitiesLibrary, "StrToIntA"); }
+
 }  // namespace
 
 bool ParseNonClientLine(NONCLIENTMETRICSA* record, const char* text) {
@@ -41,17 +48,19 @@ bool ParseNonClientLine(NONCLIENTMETRICSA* record, const char* text) {
     if (SplitFields(text, work, fields, kNonClientFields) != kNonClientFields) return false;
     for (char*& field : fields) field = Trim(field);
     if (std::strcmp(fields[9], "NONCLIENTEND") != 0) return false;
+    const NumberReader number = Numbers();
+    if (!number) return false;
 
     record->cbSize = sizeof(NONCLIENTMETRICSA);
-    record->iBorderWidth = StrToIntA(fields[0]);
-    record->iScrollWidth = StrToIntA(fields[1]);
-    record->iScrollHeight = StrToIntA(fields[2]);
-    record->iCaptionWidth = StrToIntA(fields[3]);
-    record->iCaptionHeight = StrToIntA(fields[4]);
-    record->iSmCaptionWidth = StrToIntA(fields[5]);
-    record->iSmCaptionHeight = StrToIntA(fields[6]);
-    record->iMenuWidth = StrToIntA(fields[7]);
-    record->iMenuHeight = StrToIntA(fields[8]);
+    record->iBorderWidth = number(fields[0]);
+    record->iScrollWidth = number(fields[1]);
+    record->iScrollHeight = number(fields[2]);
+    record->iCaptionWidth = number(fields[3]);
+    record->iCaptionHeight = number(fields[4]);
+    record->iSmCaptionWidth = number(fields[5]);
+    record->iSmCaptionHeight = number(fields[6]);
+    record->iMenuWidth = number(fields[7]);
+    record->iMenuHeight = number(fields[8]);
     return true;
 }
 
@@ -66,16 +75,18 @@ bool ParseLogFontLine(LOGFONTA* record, const char* text) {
     if (std::strcmp(Trim(fields[4]), "LOGFONTEND") != 0) return false;
     const size_t faceLength = std::strlen(faceName);
     if (faceLength >= sizeof record->lfFaceName) return false;
+    const NumberReader number = Numbers();
+    if (!number) return false;
 
-    record->lfHeight = StrToIntA(fields[0]);
+    record->lfHeight = number(fields[0]);
     record->lfWidth = 0;
     record->lfEscapement = 0;
     record->lfOrientation = 0;
-    record->lfWeight = StrToIntA(fields[1]);
+    record->lfWeight = number(fields[1]);
     record->lfItalic = 0;
     record->lfUnderline = 0;
     record->lfStrikeOut = 0;
-    record->lfCharSet = static_cast<BYTE>(StrToIntA(fields[2]) & 0xFF);
+    record->lfCharSet = static_cast<BYTE>(number(fields[2]) & 0xFF);
     record->lfOutPrecision = 0;
     record->lfClipPrecision = 0;
     record->lfQuality = 0;

@@ -6,8 +6,10 @@
 //   "  -11, 400,   1, Tahoma, LOGFONTEND"
 //
 // Fields are separated by commas the way strtok splits them: empty fields vanish, a field of blanks is a
-// field. Numbers convert with StrToIntA. A text of 256 characters or more, a wrong field count or a wrong
-// end marker is refused: the parser returns false and the caller's record is not touched.
+// field. Numbers convert with the system's StrToIntA (shlwapi.dll, loaded once a line has the right form:
+// settings/system_library.h). A text of 256 characters or more, a wrong field count or a wrong end marker
+// is refused, and so is a line whose numbers cannot be converted because the library cannot be loaded: the
+// parser returns false and the caller's record is not touched.
 #pragma once
 
 #include <windows.h>

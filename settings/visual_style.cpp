@@ -4,6 +4,7 @@
 #include "settings/pause.h"
 #include "settings/preserved_colors.h"
 #include "settings/string_rows.h"
+#include "settings/system_library.h"
 
 #include <shellapi.h>
 
@@ -14,21 +15,23 @@ constexpr int kWatchCycles = 50;
 constexpr DWORD kWatchCycleMs = 100;
 
 // The tool switches the style on its own while the watch runs; its handle is kept for its end. Null when
-// it is not there or does not start.
+// it is not there or does not start, also when the shell's library that starts it cannot be loaded.
 HANDLE StartStyleTool(const char* sizeName) {
     const DWORD attributes = GetFileAttributesA(kStyleToolPath);
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return nullptr;
-    SHELLEXECUTEINFOA start = {};
-    start.cbSize = sizeof start;
+    const auto start = SystemFunction<decltype(&ShellExecuteExA)>(kShellLibrary, "ShellExecuteExA");
+    if (!start) return nullptr;
+    SHELLEXECUTEINFOA tool = {};
+    tool.cbSize = sizeof tool;
     // The program tells the user itself when the tool cannot start.
-    start.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-    start.hwnd = GetForegroundWindow();
-    start.lpVerb = "open";
-    start.lpFile = kStyleToolPath;
-    start.lpParameters = sizeName;
-    start.nShow = SW_SHOW;
-    if (!ShellExecuteExA(&start)) return nullptr;
-    return start.hProcess;
+    tool.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    tool.hwnd = GetForegroundWindow();
+    tool.lpVerb = "open";
+    tool.lpFile = kStyleToolPath;
+    tool.lpParameters = sizeName;
+    tool.nShow = SW_SHOW;
+    if (!start(&tool)) return nullptr;
+    return tool.hProcess;
 }
 
 // What the tool's exit code says of the size, once it has ended. Where its end could not be awaited,

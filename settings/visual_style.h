@@ -15,7 +15,7 @@ constexpr char kStyleToolPath[] = OPTIVUE_INSTALLATION_FOLDER "\\" OPTIVUE_TOOL_
 enum class StyleSwitch {
     NotAsked,     // the row is none of the three or does not load: nothing was done
     Switched,     // the tool switched the size, or recorded it for the next logon
-    ToolMissing,  // the tool is not installed, or could not be started
+    ToolMissing,  // the tool is not installed, or could not be started (the shell's library too)
     NotSwitched,  // the tool refused, failed, or had not ended within kStyleToolBoundMs
     // The tool ended saying that the active style does not offer the size: another style is what helps.
     SizeNotOffered,
@@ -31,7 +31,8 @@ constexpr DWORD kStyleToolBoundMs = 120000;
 //
 // Otherwise, in this order: saves the kept colours (preserved_colors.h: the live ones that have a brush, and
 // the stored values that fit its storage; a value that does not fit is neither saved nor written back);
-// starts the tool when it is there, keeping its process handle; watches the live colours, answering sent
+// starts the tool when it is there, keeping its process handle, through the shell's ShellExecuteExA, whose
+// library is loaded then (nothing is started when the library cannot be loaded); watches the live colours, answering sent
 // messages, and sets them all again whenever one differs; writes every saved stored value back; repaints
 // every window; then awaits a started tool's end on its handle (answering sent messages, at most until
 // kStyleToolBoundMs after its start) and closes the handle. The result is what the tool's exit code says of

@@ -231,6 +231,26 @@ int WINAPI LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int bufferMax)
 int WINAPI lstrcmpA(LPCSTR a, LPCSTR b);
 int WINAPI lstrlenA(LPCSTR text);
 
+// ---- Libraries of the system folder ----
+typedef INT_PTR(WINAPI* FARPROC)(void);
+
+#define LOAD_WITH_ALTERED_SEARCH_PATH 0x00000008
+#define ERROR_MOD_NOT_FOUND 126L
+#define ERROR_PROC_NOT_FOUND 127L
+
+// The machine's system folder: its length without the NUL; where `size` does not hold it with its NUL,
+// nothing is written and the size it needs (with the NUL) is returned.
+UINT WINAPI GetSystemDirectoryA(LPSTR buffer, UINT size);
+// Loads a library of the machine's system folder named by its full path (the folder and the name compared
+// without regard to case); a library loaded before gives the same handle again. Anything else fails with
+// ERROR_MOD_NOT_FOUND, a bare name among them: the machine has no other libraries, and where Windows
+// searches for a bare name, a file planted in the program's or the current folder comes first.
+HMODULE WINAPI LoadLibraryExA(LPCSTR path, HANDLE file, DWORD flags);
+// The address of a function the library exports by name (the simulated platform's own function). Null
+// with ERROR_PROC_NOT_FOUND for another name or an ordinal, with ERROR_INVALID_HANDLE for a handle that no
+// load gave.
+FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
+
 // ---- Fonts ----
 #define LF_FACESIZE 32
 #define ANSI_CHARSET 0

@@ -1,4 +1,8 @@
-// The simulated kernel: the version the system reports, named mutexes and the files of the Startup folder.
+// The simulated kernel: the version the system reports, named mutexes, the files of the Startup folder and
+// the libraries of the system folder.
+#include <shellapi.h>
+#include <shlobj.h>
+#include <shlwapi.h>
 #include <simwin/sim.h>
 
 #include <cstring>
@@ -14,6 +18,17 @@ Kernel::Kernel() {
     version.dwBuildNumber = 2600;
     version.dwPlatformId = VER_PLATFORM_WIN32_NT;
     std::strcpy(version.szCSDVersion, "Service Pack 2");
+    // At the bases Windows XP gives them.
+    const auto address = [](auto function) {
+        return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
+    };
+    libraries.push_back({"shell32.dll",
+                         0x7C9C0000,
+                         {{"SHChangeNotify", address(&SHChangeNotify)},
+                          {"SHGetFolderPathA", address(&SHGetFolderPathA)},
+                          {"SHGetFolderPathW", address(&SHGetFolderPathW)},
+                          {"ShellExecuteExA", address(&ShellExecuteExA)}}});
+    libraries.push_back({"shlwapi.dll", 0x77F60000, {{"StrToIntA", address(&StrToIntA)}}});
 }
 
 bool Kernel::FileExists(const std::string& path) const {

@@ -2,11 +2,17 @@
 // face name that ends inside lfFaceName and leaves every member outside the font alone.
 #include "settings/metric_lines.h"
 
+#include <simwin/sim.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
+    // The parser loads the system's conversion on the simulated platform, which records each call: a long
+    // run gives every input an empty journal.
+    simwin::machine().journal.Clear();
+    simwin::machine().faults.Clear();
     const std::string text(reinterpret_cast<const char*>(data), size);
     // The font inside a larger record, as the icon metrics carry it, to catch a write past the member.
     ICONMETRICSA record, before;

@@ -2,11 +2,17 @@
 // leaves the record as it was, an accepted one changes only the size and the nine metrics.
 #include "settings/metric_lines.h"
 
+#include <simwin/sim.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
+    // The parser loads the system's conversion on the simulated platform, which records each call: a long
+    // run gives every input an empty journal.
+    simwin::machine().journal.Clear();
+    simwin::machine().faults.Clear();
     const std::string text(reinterpret_cast<const char*>(data), size);  // the parser sees up to the first NUL
     NONCLIENTMETRICSA record, before;
     std::memset(&record, 0x5A, sizeof record);

@@ -1,8 +1,9 @@
 // The simulated platform's own machinery: REGEDIT4 text, fault injection, the journal, resource scripts,
-// system parameters, the window tree and its list view, the virtual clock, the system colours and the
-// programs ShellExecuteExA starts, and their ends.
+// system parameters, the window tree and its list view, the virtual clock, the system colours, the
+// programs ShellExecuteExA starts, and their ends, and the system folder's libraries.
 #include <commctrl.h>
 #include <shellapi.h>
+#include <shlwapi.h>
 #include <simwin/sim.h>
 
 #include <gtest/gtest.h>
@@ -441,6 +442,73 @@ TEST_F(SimwinTest, ShellExecuteExAStartsOnlyAFileOfTheMachineAndItsHandleSeesThe
     EXPECT_TRUE(CloseHandle(process));
     EXPECT_FALSE(GetExitCodeProcess(process, &code)) << "a closed handle";
     EXPECT_TRUE(machine().shell.processes.empty());
+}
+
+// The system folder's libraries load by their full path there and nothing else: a bare name, which
+// Windows would look for in the program's and the current folder first, finds nothing.
+TEST_F(SimwinTest, ALibraryLoadsOnlyByItsFullPathInTheSystemFolderAndHandsOutThePlatformsFunctions) {
+    char folder[MAX_PATH] = "";
+    ASSERT_EQ(19u, GetSystemDirectoryA(folder, MAX_PATH));
+    EXPECT_STREQ("C:\\WINDOWS\\system32", folder);
+    char small[19] = "untouched";
+    EXPECT_EQ(20u, GetSystemDirectoryA(small, sizeof small)) << "the size needed, with the NUL";
+    EXPECT_STREQ("untouched", small);
+
+    const HMODULE shell = LoadLibraryExA("c:\\windows\\SYSTEM32\\Shell32.DLL", nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    ASSERT_NE(nullptr, shell);
+    EXPECT_EQ(shell, LoadLibraryExA("C:\\WINDOWS\\system32\\shell32.dll", nullptr, 0)) << "loaded once, kept";
+    const HMODULE utilities = LoadLibraryExA("C:\\WINDOWS\\system32\\shlwapi.dll", nullptr, 0);
+    ASSERT_NE(nullptr, utilities);
+    EXPECT_NE(shell, utilities);
+    for (const char* other : {"shell32.dll", "C:\\Program Files\\Korvani\\Brontype\\shell32.dll",
+                              "C:\\WINDOWS\\system32\\uxtheme.dll", "C:\\WINDOWS\\shell32.dll"}) {
+        SCOPED_TRACE(other);
+        EXPECT_EQ(nullptr, LoadLibraryExA(other, nullptr, 0));
+        EXPECT_EQ(DWORD(ERROR_MOD_NOT_FOUND), GetLastError());
+    }
+
+    const auto toInt =
+        reinterpret_cast<decltype(&StrToIntA)>(reinterpret_cast<void (*)()>(GetProcAddress(utilities, "StrToIntA")));
+    ASSERT_NE(nullptr, toInt);
+    EXPECT_EQ(-42, toInt("-42px"));
+    EXPECT_EQ(reinterpret_cast<void (*)()>(&ShellExecuteExA),
+              reinterpret_cast<void (*)()>(GetProcAddress(shell, "ShellExecuteExA")));
+    EXPECT_EQ(nullptr, GetProcAddress(shell, "StrToIntA")) << "another library's function";
+    EXPECT_EQ(DWORD(ERROR_PROC_NOT_FOUND), GetLastError());
+    EXPECT_EQ(nullptr, GetProcAddress(shell, reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(165)))) << "an ordinal";
+    EXPECT_EQ(nullptr, GetProcAddress(reinterpret_cast<HMODULE>(static_cast<uintptr_t>(0x400000)), "StrToIntA"));
+    EXPECT_EQ(DWORD(ERROR_INVALID_HANDLE), GetLastError());
+
+    // The journal names the module by its handle and says whether a function was found.
+    const std::vector<std::string> lines = machine().journal.LinesOf("GetProcAddress");
+    ASSERT_EQ(5u, lines.size());
+    EXPECT_EQ("GetProcAddress(0x77F60000, \"StrToIntA\") -> 1", lines[0]);
+    EXPECT_EQ("GetProcAddress(0x7C9C0000, #165) -> 0", lines[3]);
+    EXPECT_EQ("LoadLibraryExA(\"c:\\\\windows\\\\SYSTEM32\\\\Shell32.DLL\", NULL, 0x8 => 0x7C9C0000) -> 2090598400",
+              machine().journal.LinesOf("LoadLibraryExA")[0]);
+}
+
+// A library fails to load where the machine lacks it or a fault names it, alone ("LoadLibraryExA:shell32.dll")
+// or with every load; a function's lookup fails by its name.
+TEST_F(SimwinTest, ALibraryOrAFunctionFailsWhereTheMachineLacksItOrAFaultNamesIt) {
+    const std::string shell = "C:\\WINDOWS\\system32\\shell32.dll";
+    const std::string utilities = "C:\\WINDOWS\\system32\\shlwapi.dll";
+    machine().faults.FailNth("LoadLibraryExA:shell32.dll", 1);
+    EXPECT_EQ(nullptr, LoadLibraryExA(shell.c_str(), nullptr, 0));
+    EXPECT_EQ(DWORD(ERROR_MOD_NOT_FOUND), GetLastError());
+    EXPECT_NE(nullptr, LoadLibraryExA(utilities.c_str(), nullptr, 0)) << "another library";
+    const HMODULE loaded = LoadLibraryExA(shell.c_str(), nullptr, 0);
+    ASSERT_NE(nullptr, loaded) << "the second load of shell32.dll";
+
+    machine().faults.FailAll("GetProcAddress:SHChangeNotify");
+    EXPECT_EQ(nullptr, GetProcAddress(loaded, "SHChangeNotify"));
+    EXPECT_NE(nullptr, GetProcAddress(loaded, "SHGetFolderPathA"));
+
+    machine().kernel.RemoveLibrary("SHLWAPI.DLL");
+    EXPECT_EQ(nullptr, LoadLibraryExA(utilities.c_str(), nullptr, 0));
+    EXPECT_EQ(DWORD(ERROR_MOD_NOT_FOUND), GetLastError());
+    EXPECT_EQ(nullptr, machine().kernel.FindLibrary("shlwapi.dll"));
+    EXPECT_NE(nullptr, machine().kernel.FindLibrary("SHELL32.dll"));
 }
 
 }  // namespace

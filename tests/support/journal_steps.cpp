@@ -14,6 +14,13 @@ const char* TypeName(const std::string& number) {
     return it == names.end() ? "REG_?" : it->second;
 }
 
+// The text of the quoted argument that `args` begins with, its escapes undone: "C:\\WINDOWS" gives C:\WINDOWS.
+std::string FirstQuoted(const std::string& args) {
+    std::string text;
+    for (size_t i = 1; i < args.size() && args[i] != '"'; ++i) text += args[i] == '\\' ? args[++i] : args[i];
+    return text;
+}
+
 // A pause that answers sent messages, from its tick count at `at` on (see Steps); the index of its last
 // step, or `at` when the entries there are no such pause.
 size_t FoldPause(const std::vector<simwin::JournalEntry>& entries, size_t at, std::string* step) {
@@ -59,7 +66,14 @@ std::vector<std::string> Steps() {
         }
         const std::string result = " -> " + std::to_string(entry.result);
         if (entry.call == "GetModuleHandleA" || entry.call == "RegCloseKey") continue;
-        if (entry.call == "LoadStringA") {
+        if (entry.call == "GetSystemDirectoryA" && entry.result > 0) continue;
+        if (entry.call == "LoadLibraryExA") {
+            steps.push_back("library " + FirstQuoted(entry.args) + (entry.result ? "" : " not loaded"));
+        } else if (entry.call == "GetProcAddress") {
+            // 0x77F60000, "StrToIntA"
+            steps.push_back("function " + FirstQuoted(entry.args.substr(entry.args.find('"'))) +
+                            (entry.result ? "" : " missing"));
+        } else if (entry.call == "LoadStringA") {
             steps.push_back("row " + entry.args.substr(0, entry.args.find(',')) + (entry.result > 0 ? "" : " missing"));
         } else if (entry.call == "RegOpenKeyExA" || entry.call == "RegCreateKeyExA") {
             if (entry.result != 0) steps.push_back("open " + entry.keyPath + result);

@@ -9,6 +9,10 @@ namespace journal_steps {
 
 // The journal since the last Clear, one line per step:
 //   row 605                         a string-table row loaded ("row 605 missing" when it did not load)
+//   library C:\WINDOWS\system32\shlwapi.dll
+//                                   a system library loaded by that path (" not loaded" when it was not;
+//                                   the system folder read for it is left out where the read succeeded)
+//   function StrToIntA              a function of a loaded library looked up (" missing" when not found)
 //   query Key\Path [Value] -> 0     a registry value read (the key path below HKEY_CURRENT_USER)
 //   set Key\Path [Value] REG_SZ 25 -> 0
 //   delete Key\Path [Value] -> 2

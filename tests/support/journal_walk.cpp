@@ -5,6 +5,7 @@
 
 #include "settings/size_procedures.h"
 #include "settings/string_rows.h"
+#include "settings/system_library.h"
 #include "settings/visual_style.h"
 #include "tests/support/registry_keys.h"
 #include "tests/support/size_rows.h"
@@ -205,6 +206,19 @@ std::string Walk::RowText(UINT row) {
     return text ? text->substr(0, kRowTextSize - 1) : "";
 }
 
+std::string Walk::SystemLibrary(const std::string& fileName) {
+    const long long length = Call("GetSystemDirectoryA", "buffer, " + std::to_string(MAX_PATH));
+    if (length <= 0 || static_cast<size_t>(length) + 1 + fileName.size() >= MAX_PATH) return "";
+    const std::string path = machine().kernel.systemFolder + "\\" + fileName;
+    std::string module;
+    Call("LoadLibraryExA", Quote(path.c_str()) + ", NULL, " + simwin::Hex(LOAD_WITH_ALTERED_SEARCH_PATH), &module);
+    return module;
+}
+
+bool Walk::LibraryFunction(const std::string& module, const std::string& function) {
+    return !module.empty() && Call("GetProcAddress", module + ", " + Quote(function.c_str())) != 0;
+}
+
 const simwin::RegValue* Walk::Value(const std::string& key, const std::string& name) const {
     return registry_.Value(kCurrentUser + key, name);
 }
@@ -322,8 +336,9 @@ bool NonClientMetrics(Walk& w, const UINT (&rows)[6]) {
         if (!w.Row(row)) return false;
     if (w.Call("SystemParametersInfoA", "SPI_GETNONCLIENTMETRICS, 340, NONCLIENTMETRICSA{cbSize=340}, 0x0") != TRUE)
         return false;
+    // Each line's numbers are read once its form is right, with the system's conversion loaded for it.
     for (UINT row : rows)
-        if (!w.Parses(row)) return false;
+        if (!w.Parses(row) || !w.SystemFunction(kShellUtilitiesLibrary, "StrToIntA")) return false;
     w.Call("SystemParametersInfoA", "SPI_SETNONCLIENTMETRICS, 340, NONCLIENTMETRICSA{cbSize=340}, 0x3");
     return true;
 }
@@ -373,11 +388,13 @@ void Win2000Scheme(Walk& w, UINT schemeRow) {
 void DesktopIcons(Walk& w, const UINT (&rows)[6], ViewSpacing spacing) {
     for (UINT row : rows)
         if (!w.Row(row)) return;
+    // Without the system's conversion the rows' numbers cannot be read: nothing is changed.
+    if (!w.SystemFunction(kShellUtilitiesLibrary, "StrToIntA")) return;
     w.WriteText(kWindowMetricsKey, TrimmedText(Walk::RowText(rows[0])), REG_SZ, TrimmedText(Walk::RowText(rows[1])));
     w.Call("SystemParametersInfoA", "SPI_SETICONS, 0, NULL, 0x3");
-    w.Call("SHChangeNotify", "0x8000000, 0x2000, NULL, NULL");
+    if (w.SystemFunction(kShellLibrary, "SHChangeNotify")) w.Call("SHChangeNotify", "0x8000000, 0x2000, NULL, NULL");
     if (w.Call("SystemParametersInfoA", "SPI_GETICONMETRICS, 76, ICONMETRICSA{cbSize=76}, 0x0") != TRUE) return;
-    if (!w.Parses(rows[5])) return;
+    if (!w.Parses(rows[5]) || !w.SystemFunction(kShellUtilitiesLibrary, "StrToIntA")) return;
     w.Call("SystemParametersInfoA", "SPI_SETICONMETRICS, 76, ICONMETRICSA{cbSize=76}, 0x3");
     w.Pause(500);
     std::string desktop, shellView, iconView;
@@ -448,7 +465,9 @@ StyleSwitch VisualStyleSwitch(Walk& w, int row, StyleSwitchSeen* seen) {
     const DWORD startTick = static_cast<DWORD>(w.Call("GetTickCount", ""));
     std::string tool;
     const long long attributes = w.Call("GetFileAttributesA", Quote(kStyleToolPath));
-    if (static_cast<DWORD>(attributes) != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    // The tool is started through the shell's library, loaded for it.
+    if (static_cast<DWORD>(attributes) != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        w.SystemFunction(kShellLibrary, "ShellExecuteExA")) {
         const HWND owner = reinterpret_cast<HWND>(static_cast<uintptr_t>(w.Call("GetForegroundWindow", "")));
         w.Call("ShellExecuteExA",
                "cbSize=" + std::to_string(sizeof(SHELLEXECUTEINFOA)) + ", 0x440, " +
@@ -570,17 +589,21 @@ void FollowUpRun(Walk& w, const std::string& dialog, const std::string& shortcut
         }
         w.WriteValue(programKey, "Changed", REG_DWORD, zero);
         // The wide path first: one that the ANSI code page cannot hold, or that could not be converted,
-        // names the shortcut by itself; any other, or none, leads to the ANSI path.
+        // names the shortcut by itself; any other, or none, leads to the ANSI path. The shell's library,
+        // loaded for them, knows both; without it there is no folder.
+        const std::string shell = w.SystemLibrary(kShellLibrary);
         std::string folder;
         bool widePath = false;
-        if (w.Call("SHGetFolderPathW", "NULL, 0x7, NULL, 0", &folder) == S_OK && folder != "\"\"") {
+        if (w.LibraryFunction(shell, "SHGetFolderPathW") &&
+            w.Call("SHGetFolderPathW", "NULL, 0x7, NULL, 0", &folder) == S_OK && folder != "\"\"") {
             bool replaced = false;
             simwin::AnsiFromUtf8(simwin::machine().kernel.startupFolder, &replaced);
             widePath = w.Call("WideCharToMultiByte", "0, 0x400, " + folder + ", -1, buffer, 520") == 0 || replaced;
         }
         if (widePath) {
             seen->shortcutDeleted = w.Call("DeleteFileW", Quote(shortcut.c_str())) == TRUE;
-        } else if (w.Call("SHGetFolderPathA", "NULL, 0x7, NULL, 0", &folder) == S_OK && folder != "\"\"") {
+        } else if (w.LibraryFunction(shell, "SHGetFolderPathA") &&
+                   w.Call("SHGetFolderPathA", "NULL, 0x7, NULL, 0", &folder) == S_OK && folder != "\"\"") {
             seen->shortcutDeleted = w.Call("DeleteFileA", Quote(shortcut.c_str())) == TRUE;
         }
         seen->dialogEnded = w.Call("EndDialog", dialog + ", 0") == TRUE;

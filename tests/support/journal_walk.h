@@ -69,6 +69,17 @@ public:
     void RefuseRows(std::set<UINT> rows) { refused_ = std::move(rows); }
     bool Parses(UINT row) const { return refused_.count(row) == 0; }
 
+    // ---- System libraries ----
+    // The next steps load the library `fileName` by its full path in the system folder: the folder read,
+    // then the load. Returns the module as the journal names it, empty when there is none.
+    std::string SystemLibrary(const std::string& fileName);
+    // The next step looks `function` up in `module`, when there is a module; true when it was found.
+    bool LibraryFunction(const std::string& module, const std::string& function);
+    // Both: a function of a system library, its library loaded for it.
+    bool SystemFunction(const std::string& fileName, const std::string& function) {
+        return LibraryFunction(SystemLibrary(fileName), function);
+    }
+
     // ---- The registry layer, under HKEY_CURRENT_USER ----
     // Each returns what the program's call returns and keeps the walk's registry up to date.
     bool WriteValue(const std::string& key, const std::string& name, DWORD type, const Bytes& data);

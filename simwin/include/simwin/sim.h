@@ -303,7 +303,7 @@ struct Desktop {
 };
 Desktop CreateDesktop(DWORD extendedStyle = 0);
 
-// ---- The system's version, named mutexes and files ----
+// ---- The system's version, named mutexes, files and libraries ----
 struct Kernel {
     // Windows XP Service Pack 2 (5.1.2600, the NT platform).
     Kernel();
@@ -323,6 +323,23 @@ struct Kernel {
 
     bool FileExists(const std::string& path) const;
     void AddFile(const std::string& path);
+
+    // The system folder, as GetSystemDirectoryA gives it, and the libraries in it that LoadLibraryExA loads
+    // by their full path: shell32.dll (SHChangeNotify, SHGetFolderPathA, SHGetFolderPathW, ShellExecuteExA)
+    // and shlwapi.dll (StrToIntA), exporting the simulated platform's own functions. A test takes one away,
+    // or fails its load ("LoadLibraryExA:shell32.dll"), to stand for a library the system cannot load.
+    struct Library {
+        std::string fileName;                    // "shell32.dll"
+        uintptr_t base;                          // its module handle
+        std::map<std::string, FARPROC> exports;  // by name
+        bool loaded = false;                     // loaded by the process, which keeps it to its end
+    };
+    std::string systemFolder = "C:\\WINDOWS\\system32";
+    std::vector<Library> libraries;
+
+    // The library of that file name (without regard to case), or null.
+    Library* FindLibrary(const std::string& fileName);
+    void RemoveLibrary(const std::string& fileName);
 };
 
 // ---- The machine ----

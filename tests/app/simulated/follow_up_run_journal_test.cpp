@@ -95,9 +95,13 @@ TEST_F(FollowUpRunTest, AFollowUpRunRelaysTheIconsClearsTheFlagDeletesTheShortcu
         "Sleep(0) -> 0",
         "InvalidateRect(hwnd#3, NULL, TRUE) -> 1",
         R"(set Software\Korvani\optiv [Changed] REG_DWORD 4 -> 0)",
+        // The shell's library, which knows the Startup folder, loaded for the shortcut by its full path.
+        R"(library C:\WINDOWS\system32\shell32.dll)",
+        "function SHGetFolderPathW",
         "SHGetFolderPathW(NULL, 0x7, NULL, 0 => " + simwin::Quote(kStartup.c_str()) + ") -> 0",
         "WideCharToMultiByte(0, 0x400, " + simwin::Quote(kStartup.c_str()) + ", -1, buffer, 520) -> " +
             std::to_string(kStartup.size() + 1),
+        "function SHGetFolderPathA",
         "SHGetFolderPathA(NULL, 0x7, NULL, 0 => " + simwin::Quote(kStartup.c_str()) + ") -> 0",
         "DeleteFileA(" + simwin::Quote(kShortcut.c_str()) + ") -> 1",
         "EndDialog(hwnd#4, 0) -> 1",
@@ -158,6 +162,8 @@ TEST_F(FollowUpRunTest, TheFlagCountsWhenItIsAnyNonZeroValueOfExactlyFourBytes) 
     }
 }
 
+// Nothing else: neither of the shell's libraries is loaded, which a start without the follow-up run does not
+// need.
 TEST_F(FollowUpRunTest, ANormalRunOnlyReadsAndClearsTheFlagCreatingTheKeyWhereItIsMissing) {
     const struct {
         const char* label;
@@ -321,6 +327,16 @@ TEST_F(FollowUpRunTest, WithoutAStartupFolderOrAShortcutTheFlagIsClearedAndTheDi
          },
          {}},
         {"folder missing: S_FALSE with an empty path", [] { machine().kernel.startupFolder.clear(); }, {}},
+        // The shell's library knows the folder: without it, the folder is not found.
+        {"the shell's library cannot be loaded", [] { machine().faults.FailAll("LoadLibraryExA:shell32.dll"); }, {}},
+        {"the shell's library is not in the system folder", [] { machine().kernel.RemoveLibrary("shell32.dll"); }, {}},
+        {"the system folder cannot be read", [] { machine().faults.FailAll("GetSystemDirectoryA"); }, {}},
+        {"the shell's library without the folder's lookups",
+         [] {
+             machine().faults.FailAll("GetProcAddress:SHGetFolderPathW");
+             machine().faults.FailAll("GetProcAddress:SHGetFolderPathA");
+         },
+         {}},
         {"shortcut already gone",
          [] { machine().kernel.files.clear(); },
          {"DeleteFileA(" + simwin::Quote(kShortcut.c_str()) + ") -> 0"}},
@@ -335,7 +351,7 @@ TEST_F(FollowUpRunTest, WithoutAStartupFolderOrAShortcutTheFlagIsClearedAndTheDi
         SetChanged(REG_DWORD, Bytes({1, 0, 0, 0}));
         machine().journal.Clear();
         CheckFollowUpRun(dialog_);
-        EXPECT_EQ(row.deletions, StepsStartingWith({"DeleteFileA"}));
+        EXPECT_EQ(row.deletions, StepsStartingWith({"DeleteFile"}));
         EXPECT_EQ(1u, StepsStartingWith({"InvalidateRect"}).size());
         EXPECT_EQ(std::optional<INT_PTR>(0), DialogResult());
         ExpectChangedCleared();

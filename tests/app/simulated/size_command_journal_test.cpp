@@ -537,6 +537,17 @@ TEST_F(SizeCommandTest, OnlyACommandThatChangedEverythingSaysSettingsHaveChanged
          SizeVariant::XpStyled,
          [] { machine().kernel.files.clear(); },
          {kStyleSizeAspect, true}},
+        // The shell's library starts the tool: one that cannot be loaded is a tool that cannot be started.
+        {"XpStyled, the shell's library not loading",
+         SizeVariant::XpStyled,
+         [] { machine().faults.FailAll("LoadLibraryExA:shell32.dll"); },
+         {kStyleSizeAspect, true}},
+        // Without the system's conversion of numbers, the rows of the window metrics and the icons cannot be
+        // read.
+        {"XpClassic, the conversion's library not loading",
+         SizeVariant::XpClassic,
+         [] { machine().faults.FailAll("LoadLibraryExA:shlwapi.dll"); },
+         {kWindowSizesAspect | kDesktopIconsAspect, false}},
         {"XpStyled, the tool failing",
          SizeVariant::XpStyled,
          [] { machine().shell.onStart = [](const std::string&, const std::string&) { machine().shell.exitCode = 6; }; },

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -30,6 +31,9 @@ bool ApplyLargeXpClassic() { return ApplyDesktopIconMetrics(DESKTOP_ICON_ROWS(XP
 
 std::string Found(HWND window) { return std::to_string(reinterpret_cast<uintptr_t>(window)); }
 
+const std::string kConversionLibrary = R"(library C:\WINDOWS\system32\shlwapi.dll)";
+const std::string kShellLibrary = R"(library C:\WINDOWS\system32\shell32.dll)";
+
 class DesktopIconsJournalTest : public testing::Test {
 protected:
     void SetUp() override { simwin::Reset(); }
@@ -47,10 +51,18 @@ TEST_F(DesktopIconsJournalTest, EnglishNormalOnASnappingDesktopRunsEveryStepInOr
         "row 421",
         "row 431",
         "row 531",
+        // The rows' numbers, the shell's notice and the title font's numbers each with their library, loaded
+        // when they are needed.
+        kConversionLibrary,
+        "function StrToIntA",
         R"(set Control Panel\Desktop\WindowMetrics [Shell Icon Size] REG_SZ 3 -> 0)",
         "SystemParametersInfoA(SPI_SETICONS, 0, NULL, 0x3) -> 1",
+        kShellLibrary,
+        "function SHChangeNotify",
         "SHChangeNotify(0x8000000, 0x2000, NULL, NULL) -> 0",
         "SystemParametersInfoA(SPI_GETICONMETRICS, 76, ICONMETRICSA{cbSize=76}, 0x0) -> 1",
+        kConversionLibrary,
+        "function StrToIntA",
         "SystemParametersInfoA(SPI_SETICONMETRICS, 76, ICONMETRICSA{cbSize=76}, 0x3) -> 1",
         "pause 500",
         R"(FindWindowExA(NULL, NULL, "Progman", "Program Manager" => hwnd#1) -> )" + Found(desktop.progman),
@@ -97,6 +109,14 @@ TEST_F(DesktopIconsJournalTest, StopsAtTheFirstFailureKeepingWhatItDid) {
         {"title font row missing",
          [] { machine().strings.RemoveRow(StringTables::kEnglish, IDS_XP_CLASSIC_NORMAL_ICON_FONT); }, false,
          "row 531 missing", false, false},
+        // Rows whose numbers cannot be read are rows that cannot be read.
+        {"the conversion's library cannot be loaded", [] { machine().faults.FailAll("LoadLibraryExA:shlwapi.dll"); },
+         false, kConversionLibrary + " not loaded", false, false},
+        {"the conversion missing from its library", [] { machine().faults.FailAll("GetProcAddress:StrToIntA"); }, false,
+         "function StrToIntA missing", false, false},
+        {"the conversion's library failing to load for the title font",
+         [] { machine().faults.FailNth("LoadLibraryExA:shlwapi.dll", 2); }, false, kConversionLibrary + " not loaded",
+         true, false},
         {"icon metrics cannot be read", [] { machine().faults.FailAll("SystemParametersInfoA:SPI_GETICONMETRICS"); },
          false, "SystemParametersInfoA(SPI_GETICONMETRICS, 76, ICONMETRICSA{cbSize=76}, 0x0) -> 0", true, false},
         {"title font refused",
@@ -132,6 +152,39 @@ TEST_F(DesktopIconsJournalTest, StopsAtTheFirstFailureKeepingWhatItDid) {
             std::memcmp(&iconMetricsBefore, &machine().parameters.iconMetrics, sizeof iconMetricsBefore) != 0;
         EXPECT_EQ(c.iconMetricsSet, iconMetricsChanged);
         EXPECT_TRUE(StepsStartingWith({"SendMessageTimeoutA"}).empty());
+    }
+}
+
+// The notice to the shell reports nothing: without the shell's library it is left out, and everything else
+// changes as it does with it.
+TEST_F(DesktopIconsJournalTest, WithoutTheShellsLibraryOnlyTheShellIsNotTold) {
+    const std::string readIconMetrics =
+        "SystemParametersInfoA(SPI_GETICONMETRICS, 76, ICONMETRICSA{cbSize=76}, 0x0) -> 1";
+    const struct {
+        const char* fault;
+        std::vector<std::string> afterReload;  // the steps after the icons' reload up to the read of the metrics
+    } cases[] = {
+        {"LoadLibraryExA:shell32.dll", {kShellLibrary + " not loaded", readIconMetrics}},
+        {"GetProcAddress:SHChangeNotify", {kShellLibrary, "function SHChangeNotify missing", readIconMetrics}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        simwin::Reset();
+        const simwin::Desktop desktop = simwin::CreateDesktop(LVS_EX_SNAPTOGRID);
+        machine().faults.FailAll(c.fault);
+
+        EXPECT_TRUE(ApplyNormalXpClassic());
+
+        const std::vector<std::string> steps = Steps();
+        const auto reload =
+            std::find(steps.begin(), steps.end(), "SystemParametersInfoA(SPI_SETICONS, 0, NULL, 0x3) -> 1");
+        ASSERT_GT(std::distance(reload, steps.end()), static_cast<long>(c.afterReload.size()));
+        EXPECT_EQ(c.afterReload,
+                  std::vector<std::string>(reload + 1, reload + 1 + static_cast<long>(c.afterReload.size())));
+        EXPECT_TRUE(machine().journal.LinesOf("SHChangeNotify").empty());
+        EXPECT_EQ(std::vector<WPARAM>({LVA_ALIGNLEFT, LVA_SNAPTOGRID}),
+                  machine().windows.Find(desktop.iconView)->listView->arrangements);
+        EXPECT_EQ(1u, machine().parameters.iconReloads);
     }
 }
 

@@ -103,6 +103,9 @@ TEST_F(VisualStyleJournalTest, LargeRunsTheTenStepsInOrderAndTakesSixSecondsOfWa
                            "\") -> 0");
     expected.push_back("GetTickCount() -> 0");
     expected.push_back(R"(GetFileAttributesA("C:\\Program Files\\Korvani\\Brontype\\chgtheme.exe") -> 32)");
+    // The shell's library is loaded for the start, no sooner.
+    expected.push_back(R"(library C:\WINDOWS\system32\shell32.dll)");
+    expected.push_back("function ShellExecuteExA");
     expected.push_back("GetForegroundWindow() -> " + std::to_string(reinterpret_cast<uintptr_t>(foreground)));
     // Started with its handle kept (SEE_MASK_NOCLOSEPROCESS) and without the shell's own error box.
     expected.push_back("ShellExecuteExA(cbSize=" + std::to_string(sizeof(SHELLEXECUTEINFOA)) +
@@ -378,6 +381,12 @@ TEST_F(VisualStyleJournalTest, NoFailureAroundTheToolStopsTheWatchTheWriteBackOr
          31, 31, false},
         {"the key is missing", [] { machine().registry.Remove(kColorsKey); }, true, true, 0, 0, true},
         {"the tool cannot be started", [] { machine().faults.FailAll("ShellExecuteExA"); }, true, false, 31, 31, true},
+        {"the shell's library cannot be loaded", [] { machine().faults.FailAll("LoadLibraryExA:shell32.dll"); }, false,
+         false, 31, 31, true},
+        {"the shell's library is not in the system folder", [] { machine().kernel.RemoveLibrary("shell32.dll"); },
+         false, false, 31, 31, true},
+        {"the shell's library lacks the start", [] { machine().faults.FailAll("GetProcAddress:ShellExecuteExA"); },
+         false, false, 31, 31, true},
         {"the tool is not in the installation folder",
          [] {
              machine().kernel.files.clear();

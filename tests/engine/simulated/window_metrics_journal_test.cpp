@@ -1,6 +1,7 @@
 // The window-metrics and scheme writers seen through the simulated platform's journal: the exact steps on
 // the way through and at each failure, and that the system is never handed a record that is not wholly
 // built from the rows.
+#include "settings/metric_lines.h"
 #include "settings/window_metrics.h"
 #include "tests/support/journal_steps.h"
 #include "tests/support/registry_keys.h"
@@ -37,6 +38,17 @@ protected:
     static std::vector<std::string> LargeXpClassicRows() {
         return {"row 605", "row 542", "row 543", "row 544", "row 545", "row 546"};
     }
+
+    // The rows and the read of the current metrics, then the system's conversion looked up for each of the
+    // first `lines` lines, whose form was right.
+    static std::vector<std::string> RowsReadAndNumbersOf(int lines) {
+        std::vector<std::string> steps = LargeXpClassicRows();
+        steps.push_back(std::string(kGetMetrics) + " -> 1");
+        for (int i = 0; i < lines; ++i) steps.insert(steps.end(), {kConversionLibrary, "function StrToIntA"});
+        return steps;
+    }
+
+    static constexpr const char* kConversionLibrary = "library C:\\WINDOWS\\system32\\shlwapi.dll";
 };
 
 LOGFONTA Tahoma(LONG height, LONG weight) { return test_platform::TahomaFont(height, weight, DEFAULT_CHARSET); }
@@ -48,8 +60,7 @@ TEST_F(WindowMetricsJournalTest, ApplyNonClientMetricsReadsTheMetricsOnceAndSets
 
     EXPECT_TRUE(ApplyLargeXpClassic());
 
-    std::vector<std::string> expected = LargeXpClassicRows();
-    expected.push_back(std::string(kGetMetrics) + " -> 1");
+    std::vector<std::string> expected = RowsReadAndNumbersOf(6);
     expected.push_back(std::string(kSetMetrics) + " -> 1");
     EXPECT_EQ(expected, Steps());
 
@@ -67,12 +78,8 @@ TEST_F(WindowMetricsJournalTest, ApplyNonClientMetricsReadsTheMetricsOnceAndSets
     EXPECT_EQ(0, std::memcmp(&rows, &machine().parameters.nonClientMetrics, sizeof rows));
 }
 
+// A line whose numbers cannot be read, for want of the system's conversion, is a row that cannot be read.
 TEST_F(WindowMetricsJournalTest, ApplyNonClientMetricsStopsBeforeAnyChangeAtTheFirstRowOrReadThatFails) {
-    const std::vector<std::string> rowsAndRead = [] {
-        std::vector<std::string> steps = LargeXpClassicRows();
-        steps.push_back(std::string(kGetMetrics) + " -> 1");
-        return steps;
-    }();
     const journal_steps::ArrangedSteps cases[] = {
         {"metrics row missing",
          [] { machine().strings.RemoveRow(StringTables::kEnglish, IDS_XP_CLASSIC_LARGE_METRICS); },
@@ -95,19 +102,38 @@ TEST_F(WindowMetricsJournalTest, ApplyNonClientMetricsStopsBeforeAnyChangeAtTheF
              machine().strings.SetRow(StringTables::kEnglish, IDS_XP_CLASSIC_LARGE_METRICS,
                                       "1, 18, 18, 21, 21, 18, 18, 18, 18, nonclientend");
          },
-         rowsAndRead},
+         RowsReadAndNumbersOf(0)},
         {"caption font refused",
          [] {
              machine().strings.SetRow(StringTables::kEnglish, IDS_XP_CLASSIC_LARGE_CAPTION_FONT,
                                       "  -16, 700,   1, Tahoma");
          },
-         rowsAndRead},
+         RowsReadAndNumbersOf(1)},
         {"message font refused",
          [] {
              machine().strings.SetRow(StringTables::kEnglish, IDS_XP_CLASSIC_LARGE_MESSAGE_FONT,
                                       "  -13, 400,   1, Tahoma, LOGFONTEND, 7");
          },
-         rowsAndRead},
+         RowsReadAndNumbersOf(5)},
+        {"the conversion's library cannot be loaded", [] { machine().faults.FailAll("LoadLibraryExA:shlwapi.dll"); },
+         [] {
+             std::vector<std::string> steps = RowsReadAndNumbersOf(0);
+             steps.push_back(std::string(kConversionLibrary) + " not loaded");
+             return steps;
+         }()},
+        {"the conversion's library failing to load for the menu font",
+         [] { machine().faults.FailNth("LoadLibraryExA:shlwapi.dll", 4); },
+         [] {
+             std::vector<std::string> steps = RowsReadAndNumbersOf(3);
+             steps.push_back(std::string(kConversionLibrary) + " not loaded");
+             return steps;
+         }()},
+        {"the library without the conversion", [] { machine().faults.FailAll("GetProcAddress:StrToIntA"); },
+         [] {
+             std::vector<std::string> steps = RowsReadAndNumbersOf(0);
+             steps.insert(steps.end(), {kConversionLibrary, "function StrToIntA missing"});
+             return steps;
+         }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -120,6 +146,36 @@ TEST_F(WindowMetricsJournalTest, ApplyNonClientMetricsStopsBeforeAnyChangeAtTheF
         EXPECT_EQ(c.steps, Steps());
         EXPECT_EQ(0, std::memcmp(&before, &machine().parameters.nonClientMetrics, sizeof before));
     }
+}
+
+// Both parsers read their numbers with the system's conversion, loaded once the line's form is right; a line
+// of the right form whose numbers cannot be read is refused, the record as it was.
+TEST_F(WindowMetricsJournalTest, ALineWhoseNumbersCannotBeReadIsRefusedAndTheRecordStaysAsItWas) {
+    const char* const faults[] = {"LoadLibraryExA:shlwapi.dll", "GetSystemDirectoryA", "GetProcAddress:StrToIntA"};
+    for (const char* fault : faults) {
+        SCOPED_TRACE(fault);
+        simwin::Reset();
+        machine().faults.FailAll(fault);
+        NONCLIENTMETRICSA metrics, metricsBefore;
+        std::memset(&metrics, 0x5A, sizeof metrics);
+        metricsBefore = metrics;
+        LOGFONTA font, fontBefore;
+        std::memset(&font, 0x5A, sizeof font);
+        fontBefore = font;
+
+        EXPECT_FALSE(ParseNonClientLine(&metrics, "1, 18, 18, 21, 21, 18, 18, 18, 18, NONCLIENTEND"));
+        EXPECT_FALSE(ParseLogFontLine(&font, "  -13, 400,   1, Tahoma, LOGFONTEND"));
+        EXPECT_EQ(0, std::memcmp(&metricsBefore, &metrics, sizeof metrics));
+        EXPECT_EQ(0, std::memcmp(&fontBefore, &font, sizeof font));
+        EXPECT_EQ(2, machine().faults.FailedCount());
+    }
+    // A line of the wrong form is refused before the library is asked for.
+    simwin::Reset();
+    NONCLIENTMETRICSA metrics = {};
+    LOGFONTA font = {};
+    EXPECT_FALSE(ParseNonClientLine(&metrics, "1, 18, 18, 21, 21, 18, 18, 18, 18"));
+    EXPECT_FALSE(ParseLogFontLine(&font, "  -13, 400,   1, A face name of more than thirty-one letters, LOGFONTEND"));
+    EXPECT_TRUE(machine().journal.Entries().empty());
 }
 
 TEST_F(WindowMetricsJournalTest, ApplyNonClientMetricsDoesNotExamineTheSetCall) {

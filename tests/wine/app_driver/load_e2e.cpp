@@ -1,17 +1,24 @@
 // Many starts at once, as a logon with several start entries or an impatient double click gives them:
 // twenty copies let go at the same moment show exactly one main window, and every other copy ends at once
 // without showing anything; a follow-up run asked for and started twice at once happens once, and the flag
-// and the shortcut are gone afterwards.
+// and the shortcut are gone afterwards. And what a start loads: the shell's libraries only for the steps
+// that need them, each asked for by its full path in the system folder (Wine's relay and load traces).
 #include "res/product.h"
 #include "tests/support/registry_keys.h"
+#include "tests/support/style_tool.h"
 #include "tests/support/test_platform.h"
 #include "tests/wine/driver/program.h"
+#include "tests/wine/driver/relay_trace.h"
+#include "tests/wine/driver/size_command_steps.h"
 #include "tests/wine/driver/waits.h"
 #include "tests/wine/driver/window_reading.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,6 +127,124 @@ TEST(Load, AFollowUpRunStartedTwiceAtOnceHappensOnceAndLeavesTheFlagCleared) {
         EXPECT_LE(refused, 1) << "both copies found the other running";
         EXPECT_EQ((std::vector<BYTE>{0, 0, 0, 0}), test_platform::GetValue(test_keys::kProgram, "Changed").data);
         EXPECT_FALSE(e2e::FileExists(shortcut));
+    }
+}
+
+// ---- The shell's libraries ----
+// Every way a library is asked for by name, in whichever library Wine keeps each function.
+const std::string kLibraryRequests =
+    "kernel32.LoadLibraryA;kernel32.LoadLibraryW;kernel32.LoadLibraryExA;kernel32.LoadLibraryExW;"
+    "kernelbase.LoadLibraryA;kernelbase.LoadLibraryW;kernelbase.LoadLibraryExA;kernelbase.LoadLibraryExW";
+const std::set<std::string> kShellLibraries = {"shell32.dll", "shlwapi.dll"};
+constexpr const char* kAlteredSearchPath = "00000008";  // LOAD_WITH_ALTERED_SEARCH_PATH
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// "shell32.dll" of "C:\windows\system32\SHELL32.dll"; the name as given where there is no folder.
+std::string FileName(const std::string& path) { return Lower(path.substr(path.find_last_of("\\/") + 1)); }
+
+std::string SystemFolder() {
+    char folder[MAX_PATH] = "";
+    const UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? folder : "";
+}
+
+// What the process asked the loader for, of the shell's libraries: the name as given and, for the Ex
+// calls, the flags.
+struct Request {
+    std::string name;
+    std::string flags;  // empty for LoadLibraryA and LoadLibraryW
+};
+
+std::vector<Request> ShellLibraryRequests(const e2e::RelayTrace& trace, DWORD processId) {
+    std::vector<Request> requests;
+    for (const e2e::TracedCall& call : trace.CallsOf(processId)) {
+        const std::string function = Lower(call.function);
+        if (function.find(".loadlibrary") == std::string::npos) continue;
+        const std::string name = call.Text(0);
+        if (!kShellLibraries.count(FileName(name))) continue;
+        requests.push_back({name, function.find("ex") != std::string::npos ? call.Argument(2) : ""});
+    }
+    return requests;
+}
+
+// The shell's libraries loaded into the process, by the path each was loaded from.
+std::vector<std::string> ShellLibrariesLoaded(const e2e::RelayTrace& trace, DWORD processId) {
+    std::vector<std::string> loaded;
+    for (const std::string& library : trace.LibrariesLoadedBy(processId))
+        if (kShellLibraries.count(FileName(library))) loaded.push_back(library);
+    return loaded;
+}
+
+// Each request names the library by its full path in the system folder, its own imports to be looked for
+// from there too; returns the libraries asked for.
+std::set<std::string> ExpectFullPaths(const std::vector<Request>& requests, const std::string& folder) {
+    std::set<std::string> asked;
+    for (const Request& request : requests) {
+        const std::string name = FileName(request.name);
+        asked.insert(name);
+        EXPECT_EQ(Lower(folder + "\\" + name), Lower(request.name)) << "asked for by another name than its full path";
+        EXPECT_EQ(kAlteredSearchPath, request.flags) << request.name;
+    }
+    return asked;
+}
+
+// Every library the process loaded of the two came from the system folder.
+void ExpectFromTheSystemFolder(const std::vector<std::string>& loaded, const std::string& folder) {
+    for (const std::string& library : loaded) EXPECT_EQ(Lower(folder + "\\" + FileName(library)), Lower(library));
+}
+
+// The size-command fixture puts back the settings a command changes.
+class LoadedLibraries : public size_command::SizeCommand {};
+
+TEST_F(LoadedLibraries, TheShellsLibrariesComeOnlyWithTheStepsThatNeedThemEachByItsFullPath) {
+    using namespace size_command;
+    const std::string folder = SystemFolder();
+    ASSERT_FALSE(folder.empty());
+    const e2e::RelayTrace trace(kLibraryRequests);
+    ASSERT_TRUE(trace.Available())
+        << "no trace file: run the load tests through tests/wine/relay-traced, as ctest does";
+    {
+        SCOPED_TRACE("a start, then Large on XP with a visual style");
+        const System& system = kSystems[0];
+        ASSERT_NE(nullptr, Arrange(system));
+        test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::kInstallationFolder);
+        ASSERT_TRUE(styleTool.Installed());
+        const std::unique_ptr<Program> program = trace.Start(system.version);
+        ASSERT_NE(nullptr, program->WaitForMainDialog());
+        // Up to the main window, and while it waits for the user, neither library is there.
+        EXPECT_TRUE(ShellLibraryRequests(trace, program->Id()).empty());
+        EXPECT_EQ(std::vector<std::string>{}, ShellLibrariesLoaded(trace, program->Id()));
+
+        // The rows' numbers and the shell's notice of the icons, and the style tool's start.
+        const HWND dialog = ClickSizeButton(*program, kLevels[1]);
+        ASSERT_NE(nullptr, dialog);
+        ConfirmAndFollowToTheEnd(*program, dialog, kLevels[1], system.variant, nullptr);
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(styleTool.Finished()) << "the style tool did not run";
+        EXPECT_EQ(kShellLibraries, ExpectFullPaths(ShellLibraryRequests(trace, program->Id()), folder));
+        const std::vector<std::string> loaded = ShellLibrariesLoaded(trace, program->Id());
+        EXPECT_EQ(kShellLibraries.size(), loaded.size()) << testing::PrintToString(loaded);
+        ExpectFromTheSystemFolder(loaded, folder);
+    }
+    {
+        // The Startup folder: the shell's library, which brings its utilities with it.
+        SCOPED_TRACE("the follow-up run");
+        ASSERT_NE(nullptr, test_platform::DesktopIconView(0));
+        const std::string shortcut = e2e::StartupFolder() + "\\Optivue.lnk";
+        test_platform::PutValue(test_keys::kProgram, "Changed", REG_DWORD, {1, 0, 0, 0});
+        e2e::CreateFileWithText(shortcut);
+        const std::unique_ptr<Program> program = trace.Start(nullptr);
+        DWORD exitCode = 1;
+        ASSERT_TRUE(program->WaitForExit(&exitCode));
+        EXPECT_EQ(0u, exitCode);
+        EXPECT_FALSE(e2e::FileExists(shortcut));
+        EXPECT_EQ(std::set<std::string>{"shell32.dll"},
+                  ExpectFullPaths(ShellLibraryRequests(trace, program->Id()), folder));
+        ExpectFromTheSystemFolder(ShellLibrariesLoaded(trace, program->Id()), folder);
     }
 }
 

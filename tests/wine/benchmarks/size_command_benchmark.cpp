@@ -6,10 +6,11 @@
 #include "tests/fixtures/style_tool_double.h"
 #include "tests/support/style_tool.h"
 #include "tests/support/test_platform.h"
-#include "tests/wine/benchmarks/relay_trace.h"
+#include "tests/wine/benchmarks/benchmark_runs.h"
 #include "tests/wine/benchmarks/size_command_overhead.h"
 #include "tests/wine/driver/input.h"
 #include "tests/wine/driver/program.h"
+#include "tests/wine/driver/relay_trace.h"
 #include "tests/wine/driver/size_command_steps.h"
 #include "tests/wine/driver/waits.h"
 

@@ -1,7 +1,8 @@
 // The size command's overhead above its fixed waits, in its parts and beside its floors: see
 // size_command_overhead.h.
 #include "tests/wine/benchmarks/size_command_overhead.h"
-#include "tests/wine/benchmarks/relay_trace.h"
+#include "tests/wine/benchmarks/benchmark_runs.h"
+#include "tests/wine/driver/relay_trace.h"
 
 #include "tests/support/test_platform.h"
 #include "tests/wine/driver/waits.h"

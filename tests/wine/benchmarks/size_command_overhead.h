@@ -3,7 +3,8 @@
 // that belongs to Wine and the machine, not to the program.
 #pragma once
 
-#include "tests/wine/benchmarks/relay_trace.h"
+#include "tests/wine/benchmarks/benchmark_runs.h"
+#include "tests/wine/driver/relay_trace.h"
 #include "tests/wine/driver/size_command_steps.h"
 
 #include <windows.h>

@@ -142,12 +142,12 @@ Program::~Program() {
     CloseHandle(process_.hProcess);
 }
 
-HWND Program::WaitForWindow(const std::function<bool(HWND)>& match) const {
-    if (!process_.hProcess) return nullptr;
-    for (DWORD waited = 0; waited < kWaitMs; waited += kPollMs) {
+HWND Program::WaitForWindow(const std::function<bool(HWND)>& match, DWORD pollMs) const {
+    if (!process_.hProcess || pollMs == 0) return nullptr;
+    for (DWORD waited = 0; waited < kWaitMs; waited += pollMs) {
         for (HWND window : VisibleTopLevel(process_.dwProcessId))
             if (match(window)) return window;
-        if (WaitForSingleObject(process_.hProcess, kPollMs) == WAIT_OBJECT_0) return nullptr;
+        if (WaitForSingleObject(process_.hProcess, pollMs) == WAIT_OBJECT_0) return nullptr;
     }
     return nullptr;
 }

@@ -61,9 +61,9 @@ public:
     HANDLE Handle() const { return process_.hProcess; }
     bool Ended() const { return process_.hProcess && WaitForSingleObject(process_.hProcess, 0) == WAIT_OBJECT_0; }
 
-    // The first visible top-level window of the process that `match` accepts, waited for; null when none
-    // came or the process ended first.
-    HWND WaitForWindow(const std::function<bool(HWND)>& match) const;
+    // The first visible top-level window of the process that `match` accepts, waited for, looking again every
+    // `pollMs` (a benchmark looks every millisecond); null when none came or the process ended first.
+    HWND WaitForWindow(const std::function<bool(HWND)>& match, DWORD pollMs = kPollMs) const;
     // The main dialog: "Optivue" with the "Normal Size" button.
     HWND WaitForMainDialog() const;
     // A message box: "Optivue" with the message text (control 0xFFFF).

@@ -1,4 +1,6 @@
-// Wine's relay trace of the programs a benchmark starts, and what a benchmark counts its runs with.
+// Wine's relay trace of the programs a driver starts: the calls they make to traced system functions, the
+// messages Wine hands to their window procedures, and the libraries Wine loads into them. The benchmarks
+// split a size command's time with it; the load tests read which libraries the program asks for, and how.
 #pragma once
 
 #include "tests/support/test_platform.h"
@@ -6,23 +8,11 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace e2e {
-
-// How many times a benchmark measures each case: OPTIVUE_BENCHMARK_RUNS (set by tests/wine/benchmark), 3
-// when it is not a positive number.
-int BenchmarkRuns();
-
-template <class T>
-T Median(std::vector<T> values) {
-    if (values.empty()) return T();
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // One call that a traced program made to a traced system function, or one message that Wine handed to one
 // of its window or dialog procedures, as Wine's relay trace writes it. The times are GetTickCount's, the
@@ -37,12 +27,16 @@ struct TracedCall {
     DWORD Ms() const { return returned - called; }
     // The argument at `index` (from 0), without its name: "000007d0", "WM_TIMER".
     std::string Argument(size_t index) const;
+    // The text of a string argument at `index`, as the call got it: C:\windows\system32\shell32.dll for
+    // 0040a0c4 "C:\\windows\\system32\\shell32.dll"; empty for an argument that is no string.
+    std::string Text(size_t index) const;
 };
 
 // Wine's relay trace of the programs that Start starts: a line for each call of `functions` and its return,
-// and for each message handed to their window procedures, with the tick count and the process on it. Wine
-// writes it to the run's standard error, which tests/wine/benchmark sends to the file it names in
-// OPTIVUE_BENCHMARK_TRACE. The functions are Wine's RelayInclude, which the trace puts back when it goes.
+// for each message handed to their window procedures and for each library loaded into them, with the tick
+// count and the process on it. Wine writes it to the run's standard error, which tests/wine/relay-traced
+// sends to the file it names in OPTIVUE_RELAY_TRACE (tests/wine/benchmark runs the benchmarks so, and ctest
+// the load tests). The functions are Wine's RelayInclude, which the trace puts back when it goes.
 class RelayTrace {
 public:
     explicit RelayTrace(const std::string& functions);
@@ -57,6 +51,9 @@ public:
     // The traced calls of the process, in the order they were made, from what Wine wrote since the trace
     // began.
     std::vector<TracedCall> CallsOf(DWORD processId) const;
+    // The libraries Wine loaded into the process since the trace began, each by the path it was loaded from
+    // ("C:\windows\system32\shell32.dll"), in the order they were loaded.
+    std::vector<std::string> LibrariesLoadedBy(DWORD processId) const;
 
 private:
     std::string path_;

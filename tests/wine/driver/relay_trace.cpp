@@ -1,5 +1,6 @@
-#include "tests/wine/benchmarks/relay_trace.h"
+#include "tests/wine/driver/relay_trace.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,8 +13,8 @@ namespace {
 
 constexpr const char* kWineDebugKey = "Software\\Wine\\Debug";
 constexpr const char* kRelayInclude = "RelayInclude";
-// The relay channel alone, with the tick count and the process on each line.
-constexpr const char* kRelayChannels = "-all,+timestamp,+pid,+relay";
+// The relay channel and the libraries loaded, with the tick count and the process on each line.
+constexpr const char* kRelayChannels = "-all,+timestamp,+pid,+relay,+loaddll";
 
 unsigned long long FileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -22,11 +23,6 @@ unsigned long long FileSize(const std::string& path) {
 }
 
 }  // namespace
-
-int BenchmarkRuns() {
-    const char* runs = std::getenv("OPTIVUE_BENCHMARK_RUNS");
-    return runs && std::atoi(runs) > 0 ? std::atoi(runs) : 3;
-}
 
 std::string TracedCall::Argument(size_t index) const {
     size_t begin = 0;
@@ -42,7 +38,7 @@ std::string TracedCall::Argument(size_t index) const {
 
 RelayTrace::RelayTrace(const std::string& functions)
     : savedInclude_(test_platform::GetValue(kWineDebugKey, kRelayInclude)) {
-    const char* path = std::getenv("OPTIVUE_BENCHMARK_TRACE");
+    const char* path = std::getenv("OPTIVUE_RELAY_TRACE");
     if (path && *path) {
         path_ = WindowsPath(path);
         start_ = FileSize(path_);
@@ -66,6 +62,17 @@ std::unique_ptr<Program> RelayTrace::Start(const char* version) const {
     auto program = std::make_unique<Program>(version);
     SetEnvironmentVariableA("WINEDEBUG", length > 0 && length < sizeof channels ? channels : nullptr);
     return program;
+}
+
+std::string TracedCall::Text(size_t index) const {
+    const std::string argument = Argument(index);
+    const size_t quote = argument.find('"');
+    std::string text;
+    if (quote == std::string::npos) return text;
+    // Wine writes "..." for a narrow string and L"..." for a wide one, doubling each backslash.
+    for (size_t i = quote + 1; i < argument.size() && argument[i] != '"'; ++i)
+        text += argument[i] == '\\' && i + 1 < argument.size() ? argument[++i] : argument[i];
+    return text;
 }
 
 std::vector<TracedCall> RelayTrace::CallsOf(DWORD processId) const {
@@ -115,6 +122,30 @@ std::vector<TracedCall> RelayTrace::CallsOf(DWORD processId) const {
             result == std::string::npos ? "returned" : line.substr(result, line.find(' ', result) - result);
     }
     return calls;
+}
+
+std::vector<std::string> RelayTrace::LibrariesLoadedBy(DWORD processId) const {
+    std::vector<std::string> libraries;
+    std::ifstream file(path_, std::ios::binary);
+    if (!file || !file.seekg(static_cast<std::streamoff>(start_))) return libraries;
+    std::string line;
+    while (std::getline(file, line)) {
+        // "2219.843:0144:0148:trace:loaddll:build_module Loaded L"C:\\windows\\system32\\imm32.dll" at 67500000:
+        // builtin"
+        unsigned seconds = 0, milliseconds = 0, process = 0, thread = 0;
+        int consumed = 0;
+        if (std::sscanf(line.c_str(), "%u.%3u:%x:%x:%n", &seconds, &milliseconds, &process, &thread, &consumed) < 4 ||
+            process != processId || line.compare(static_cast<size_t>(consumed), 14, "trace:loaddll:") != 0)
+            continue;
+        const size_t quote = line.find("Loaded L\"", static_cast<size_t>(consumed));
+        if (quote == std::string::npos) continue;
+        // Wine doubles each backslash of the path.
+        std::string library;
+        for (size_t i = quote + 9; i < line.size() && line[i] != '"'; ++i)
+            library += line[i] == '\\' && i + 1 < line.size() ? line[++i] : line[i];
+        libraries.push_back(library);
+    }
+    return libraries;
 }
 
 }  // namespace e2e
