@@ -32,11 +32,11 @@ constexpr DWORD kStyleToolBoundMs = 120000;
 // Otherwise, in this order: saves the kept colours (preserved_colors.h: the live ones that have a brush, and
 // the stored values that fit its storage; a value that does not fit is neither saved nor written back);
 // starts the tool when it is there, keeping its process handle, through the shell's ShellExecuteExA, whose
-// library is loaded then (nothing is started when the library cannot be loaded); watches the live colours, answering sent
-// messages, and sets them all again whenever one differs; writes every saved stored value back; repaints
-// every window; then awaits a started tool's end on its handle (answering sent messages, at most until
-// kStyleToolBoundMs after its start) and closes the handle. The result is what the tool's exit code says of
-// the size. No failure on the way stops the sequence.
+// library is loaded then (nothing is started when the library cannot be loaded); watches the live colours, answering
+// sent messages, and sets them all again whenever one differs; writes every saved stored value back; repaints every
+// window; then awaits a started tool's end on its handle (answering sent messages, at most until kStyleToolBoundMs
+// after its start) and closes the handle. The result is what the tool's exit code says of the size. No failure on the
+// way stops the sequence.
 //
 // `colorsKept`, when given, receives whether the user's colours are as they were: false when a live colour
 // still differed after the last watch cycle and could not be set again, when the stored colours were there
