@@ -211,7 +211,7 @@ TEST_F(LoadedLibraries, TheShellsLibrariesComeOnlyWithTheStepsThatNeedThemEachBy
         SCOPED_TRACE("a start, then Large on XP with a visual style");
         const System& system = kSystems[0];
         ASSERT_NE(nullptr, Arrange(system));
-        test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::kInstallationFolder);
+        test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::InstallationFolder);
         ASSERT_TRUE(styleTool.Installed());
         const std::unique_ptr<Program> program = trace.Start(system.version);
         ASSERT_NE(nullptr, program->WaitForMainDialog());
