@@ -54,15 +54,16 @@ void ExpectSettingsOf(const Level& level, Variant variant, HWND iconView, const 
     EXPECT_EQ(ProgramRow(level.iconSizeRow),
               StoredText(kWindowMetricsKey, ProgramRow(IDS_ICON_SIZE_VALUE_NAME).c_str()).value_or(""))
         << "icon size";
-    const IconViewSpacing viewSpacing = {german ? level.germanViewCx : level.englishViewCx, level.viewCy};
+    const IconViewSpacing viewSpacing = {german ? level.spacing.germanViewCx : level.spacing.englishViewCx,
+                                         level.spacing.viewCy};
     EXPECT_TRUE(viewSpacing == SpacingOf(iconView))
         << "the desktop's icon view: " << SpacingOf(iconView).cx << " x " << SpacingOf(iconView).cy;
 
     NONCLIENTMETRICSA nonClient;
     ICONMETRICSA icon;
     ASSERT_TRUE(test_platform::MetricsSeenByAnotherProcess(&nonClient, &icon));
-    EXPECT_EQ(german ? level.germanHorizontal : level.englishHorizontal, icon.iHorzSpacing);
-    EXPECT_EQ(level.vertical, icon.iVertSpacing);
+    EXPECT_EQ(german ? level.spacing.germanHorizontal : level.spacing.englishHorizontal, icon.iHorzSpacing);
+    EXPECT_EQ(level.spacing.vertical, icon.iVertSpacing);
 
     const std::string current = StoredText(kAppearanceKey, "Current").value_or("(none)");
     if (variant == Variant::XpStyled) {
@@ -189,13 +190,9 @@ TEST_F(SizeCommand, ACancelledConfirmationChangesNothingAndTheNextClickAsksAgain
 }
 
 TEST_F(SizeCommand, CommandsSentWhileAConfirmationIsUpOrAfterTheSizeWasAppliedAreIgnored) {
-    const System& system = kSystems[1];  // classic XP
-    const HWND iconView = Arrange(system);
-    ASSERT_NE(nullptr, iconView);
-    test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::InstallationFolder);
-    Program program(system.version);
-    const HWND dialog = ClickSizeButton(program, kLevels[0]);
-    ASSERT_NE(nullptr, dialog);
+    const HWND dialog = StartOnClassicXp(kLevels[0]);
+    if (!dialog) return;
+    Program& program = *program_;
     const HWND confirm = program.WaitForConfirmation();
     ASSERT_NE(nullptr, confirm);
 
@@ -224,7 +221,7 @@ TEST_F(SizeCommand, CommandsSentWhileAConfirmationIsUpOrAfterTheSizeWasAppliedAr
     DWORD exitCode = 1;
     ASSERT_TRUE(program.WaitForExit(&exitCode));
     EXPECT_EQ(0u, exitCode);
-    ExpectSettingsOf(kLevels[0], system.variant, iconView, NONCLIENTMETRICSA{}, styleTool);
+    ExpectSettingsOf(kLevels[0], kSystems[1].variant, iconView_, NONCLIENTMETRICSA{}, *styleTool_);
 }
 
 // A logoff asked for while a size is being applied waits: the main window answers the end-session query,
@@ -275,26 +272,22 @@ TEST_F(SizeCommand, TheEndOfTheSessionIsRefusedWhileASizeIsAppliedAndTheCommandC
 // Close, Cancel and About posted to the main window while a size is applied wait in its queue until the
 // command ends; there they are dropped, so that the notice stays its whole time and nothing opens.
 TEST_F(SizeCommand, RequestsPostedWhileASizeIsAppliedAreDroppedAndTheNoticeStaysItsTime) {
-    const System& system = kSystems[1];  // classic XP
-    const HWND iconView = Arrange(system);
-    ASSERT_NE(nullptr, iconView);
-    test_platform::StyleToolDouble styleTool(test_platform::StyleToolDouble::Place::InstallationFolder);
-    Program program(system.version);
-    const HWND dialog = ClickSizeButton(program, kLevels[1]);
-    ASSERT_NE(nullptr, dialog);
+    const HWND dialog = StartOnClassicXp(kLevels[1]);
+    if (!dialog) return;
+    Program& program = *program_;
     std::atomic<bool> posted(false);
     std::thread poster([&] {
         e2e::WaitUntil([&] { return program.Ended() || (IsWindow(dialog) && !IsWindowVisible(dialog)); });
         posted = PostMessageA(dialog, WM_CLOSE, 0, 0) && PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0) &&
                  PostMessageA(dialog, WM_SYSCOMMAND, IDM_ABOUT, 0);
     });
-    ConfirmAndFollowToTheEnd(program, dialog, kLevels[1], system.variant, nullptr);
+    ConfirmAndFollowToTheEnd(program, dialog, kLevels[1], kSystems[1].variant, nullptr);
     poster.join();
     if (HasFatalFailure()) return;
     EXPECT_TRUE(posted) << "the requests were not posted while the size was applied";
     for (const std::string& seen : program.WindowsSeen())
         EXPECT_EQ(std::string::npos, seen.find("About Optivue")) << "the About box opened";
-    ExpectSettingsOf(kLevels[1], system.variant, iconView, NONCLIENTMETRICSA{}, styleTool);
+    ExpectSettingsOf(kLevels[1], kSystems[1].variant, iconView_, NONCLIENTMETRICSA{}, *styleTool_);
 }
 
 }  // namespace

@@ -28,6 +28,20 @@ const System kSystems[] = {
     {"Windows 2000 with ThemeActive \"1\"", "win2k", true, "1", Variant::Win2000},
 };
 
+const IconSpacing kNormalSpacing = {.englishHorizontal = 75,
+                                    .germanHorizontal = 114,
+                                    .vertical = 75,
+                                    .englishViewCx = 75,
+                                    .germanViewCx = 114,
+                                    .viewCy = 75};
+// Large and Extra Large space the icons alike.
+const IconSpacing kLargeSpacing = {.englishHorizontal = 91,
+                                   .germanHorizontal = 130,
+                                   .vertical = 91,
+                                   .englishViewCx = 107,
+                                   .germanViewCx = 146,
+                                   .viewCy = 107};
+
 const Level kLevels[] = {
     {.label = "Normal",
      .button = IDC_NORMAL_SIZE,
@@ -41,12 +55,7 @@ const Level kLevels[] = {
      .styleSizeRow = IDS_STYLE_SIZE_NORMAL,
      .captionHeight = 18,
      .captionFontHeight = -11,
-     .englishHorizontal = 75,
-     .germanHorizontal = 114,
-     .vertical = 75,
-     .englishViewCx = 75,
-     .germanViewCx = 114,
-     .viewCy = 75},
+     .spacing = kNormalSpacing},
     {.label = "Large",
      .button = IDC_LARGE_SIZE,
      .command = IDM_LARGE_SIZE,
@@ -59,12 +68,7 @@ const Level kLevels[] = {
      .styleSizeRow = IDS_STYLE_SIZE_LARGE,
      .captionHeight = 21,
      .captionFontHeight = -16,
-     .englishHorizontal = 91,
-     .germanHorizontal = 130,
-     .vertical = 91,
-     .englishViewCx = 107,
-     .germanViewCx = 146,
-     .viewCy = 107},
+     .spacing = kLargeSpacing},
     {.label = "Extra Large",
      .button = IDC_EXTRA_LARGE_SIZE,
      .command = IDM_EXTRA_LARGE_SIZE,
@@ -77,12 +81,7 @@ const Level kLevels[] = {
      .styleSizeRow = IDS_STYLE_SIZE_EXTRA_LARGE,
      .captionHeight = 24,
      .captionFontHeight = -19,
-     .englishHorizontal = 91,
-     .germanHorizontal = 130,
-     .vertical = 91,
-     .englishViewCx = 107,
-     .germanViewCx = 146,
-     .viewCy = 107},
+     .spacing = kLargeSpacing},
 };
 
 // A row of the program's own string table, in the run's language.
@@ -117,6 +116,18 @@ std::string Fingerprint() {
 IconViewSpacing SpacingOf(HWND iconView) {
     const LRESULT spacing = SendMessageA(iconView, LVM_GETITEMSPACING, FALSE, 0);
     return {LOWORD(spacing), HIWORD(spacing)};
+}
+
+HWND SizeCommand::StartOnClassicXp(const Level& level) {
+    const System& system = kSystems[1];
+    iconView_ = Arrange(system);
+    EXPECT_NE(nullptr, iconView_) << "the desktop's icon view is not there";
+    if (!iconView_) return nullptr;
+    styleTool_.emplace(test_platform::StyleToolDouble::Place::InstallationFolder);
+    program_.emplace(system.version);
+    const HWND dialog = ClickSizeButton(*program_, level);
+    EXPECT_NE(nullptr, dialog);
+    return dialog;
 }
 
 HWND SizeCommand::Arrange(const System& system) {

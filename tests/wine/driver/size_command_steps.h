@@ -5,6 +5,7 @@
 
 #include "settings/size_aspects.h"
 #include "tests/support/registry_keys.h"
+#include "tests/support/style_tool.h"
 #include "tests/support/test_platform.h"
 #include "tests/wine/driver/program.h"
 
@@ -53,6 +54,13 @@ struct System {
 
 extern const System kSystems[5];
 
+// The rows' icon spacing, and the spacing the desktop's icon view gets (without snap-to-grid: the spacing
+// grown by the icons' growth over 32 pixels), in English and German.
+struct IconSpacing {
+    int englishHorizontal, germanHorizontal, vertical;
+    int englishViewCx, germanViewCx, viewCy;
+};
+
 struct Level {
     const char* label;
     int button;
@@ -67,10 +75,7 @@ struct Level {
     // The rows' window metrics and caption font, as the system reports them.
     int captionHeight;
     LONG captionFontHeight;
-    // The rows' icon spacing, and the spacing the desktop's icon view gets (without snap-to-grid: the
-    // spacing grown by the icons' growth over 32 pixels), in English and German.
-    int englishHorizontal, germanHorizontal, vertical;
-    int englishViewCx, germanViewCx, viewCy;
+    IconSpacing spacing;
 };
 
 extern const Level kLevels[3];
@@ -99,8 +104,15 @@ protected:
     // The system before the command: its ThemeManager key, a marker in every value the command writes,
     // the standard appearance scheme chosen, and the desktop's icon view at 64 x 64.
     HWND Arrange(const System& system);
+    // Classic Windows XP arranged so, with the style tool's stand-in installed, the program started and
+    // `level`'s button clicked: the main dialog, or null, failing the test. The desktop's icon view, the
+    // stand-in and the program are iconView_, styleTool_ and program_.
+    HWND StartOnClassicXp(const Level& level);
 
     std::optional<test_platform::SavedUserSettings> saved_;
+    HWND iconView_ = nullptr;
+    std::optional<test_platform::StyleToolDouble> styleTool_;
+    std::optional<Program> program_;  // after the stand-in: it ends before the stand-in goes
 };
 
 // The waits a size command makes on purpose between the click on OK and the notice: the desktop icons'
