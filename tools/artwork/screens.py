@@ -388,11 +388,7 @@ def xp_window(size, level, texts, fonts):
     p.fill(left, y, right - left, 1, XP_BAND_LINE)
     label_w = p.width(texts.address, px)
     p.text(left + 6, y, band_h, texts.address, px, (90, 90, 90))
-    arrow = 16 if px < 16 else 20
-    go_w = arrow + 4 + p.width(texts.go, px) + 6
-    go_x = right - 4 - go_w
-    p.put(p.icon('go', arrow), go_x + 3, y + (band_h - arrow) // 2)
-    p.text(go_x + 3 + arrow + 4, y, band_h, texts.go, px, BLACK)
+    go_x = go_button(p, texts, px, right - 4, y, band_h)
     cx0 = left + 6 + label_w + 6
     cw = go_x - 4 - cx0
     cy0 = y + 3
@@ -443,6 +439,15 @@ HIGHLIGHT = (10, 36, 106)
 def raised(p, x, y, w, h, outer_light=FACE):
     p.frame(x, y, w, h, outer_light, DARK)
     p.frame(x + 1, y + 1, w - 2, h - 2, WHITE if outer_light == FACE else FACE, SHADOW)
+
+
+def go_button(p, texts, px, right, y, band_h):
+    """The address band's "Go" button, ending at `right`: its arrow and its label. Returns where it begins."""
+    arrow = 16 if px < 16 else 20
+    go_x = right - (arrow + 4 + p.width(texts.go, px) + 6)
+    p.put(p.icon('go', arrow), go_x + 3, y + (band_h - arrow) // 2)
+    p.text(go_x + 3 + arrow + 4, y, band_h, texts.go, px, BLACK)
+    return go_x
 
 
 def sunken(p, x, y, w, h):
@@ -523,11 +528,7 @@ def classic_window(size, level, texts, fonts):
     gripper(p, left + 2, y + 2, band_h - 4)
     label_w = p.width(texts.address, px)
     p.text(left + 9, y, band_h, texts.address, px, BLACK)
-    arrow = 16 if px < 16 else 20
-    go_w = arrow + 4 + p.width(texts.go, px) + 6
-    go_x = right - 2 - go_w
-    p.put(p.icon('go', arrow), go_x + 3, y + (band_h - arrow) // 2)
-    p.text(go_x + 3 + arrow + 4, y, band_h, texts.go, px, BLACK)
+    go_x = go_button(p, texts, px, right - 2, y, band_h)
     cx0 = left + 9 + label_w + 5
     cw = go_x - 4 - cx0
     cy0 = y + 2
