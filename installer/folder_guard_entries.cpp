@@ -41,6 +41,7 @@
 #include <msi.h>
 #include <msiquery.h>
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,14 @@ struct Msi {
         return ERROR_INSTALL_FAILURE;
     }
 };
+
+// The guard is built without exceptions: where its C++ runtime cannot go on (no memory for a path, a list or
+// a message), it ends the process that called it. Not through abort(), whose code 3 is the setup program's
+// code for an unsupported system, and which may put up a box of its own: with 2, stopped by an error, which
+// the setup program's own errors give (under Windows Installer, its custom action server ends, and the
+// installation fails with 1603).
+[[noreturn]] void EndStoppedByAnError() { ExitProcess(2); }
+const std::terminate_handler kPreviousTerminate = std::set_terminate(EndStoppedByAnError);
 
 // The package's own files, which an older version of it leaves in the folder until its removal, and the
 // setup program's, which has its uninstaller besides.

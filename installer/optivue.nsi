@@ -311,8 +311,13 @@ Var Reported
   Quit
 !macroend
 
-; Shows a refusal's message ($1) unless silent and ends with its exit code ($0), where it is one.
+; Shows a refusal's message ($1) unless silent and ends with its exit code ($0), where it is one. A guard
+; that could not be called installs nothing unguarded.
 !macro EndOnRefusal
+  ${If} $0 == "error"
+    StrCpy $0 ${EXIT_FOLDER_REFUSED}
+    StrCpy $1 "$(GuardFailed)"
+  ${EndIf}
   ${If} $0 != 0
     MessageBox MB_OK|MB_ICONSTOP "$1" /SD IDOK
     !insertmacro EndSetup $0 $1
