@@ -29,6 +29,7 @@
 #include "settings/preserved_colors.h"
 #include "settings/registry.h"
 #include "settings/registry_key.h"
+#include "settings/system_library.h"
 
 namespace {
 
@@ -90,13 +91,7 @@ struct ThemeLibrary {
     ThemeLibrary() {
         // By its full path in the system folder: a bare name would be searched for in the tool's own folder
         // first, and a file of that name there (or in the current directory) would run in the user's name.
-        // The library's own imports are searched for from the system folder too.
-        WCHAR path[MAX_PATH];
-        const UINT folderLength = GetSystemDirectoryW(path, MAX_PATH);
-        const wchar_t kFileName[] = L"\\uxtheme.dll";
-        if (folderLength == 0 || folderLength + sizeof kFileName / sizeof *kFileName > MAX_PATH) return;
-        lstrcpyW(path + folderLength, kFileName);
-        module = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        module = LoadSystemLibrary("uxtheme.dll");
         if (!module) return;
         openThemeFile = Ordinal<OpenThemeFileFn>(kOpenThemeFileOrdinal);
         closeThemeFile = Ordinal<CloseThemeFileFn>(kCloseThemeFileOrdinal);

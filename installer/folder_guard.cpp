@@ -55,13 +55,8 @@ static_assert(kWriteRights == 0x500D0046, "the write rights of a folder");
 // Loads ntmarta.dll by its full path before advapi32 asks for it by name (see the head of this file). Kept
 // loaded; where it is not there (as under Wine), advapi32 does without it.
 void LoadSecurityLibraries() {
-    static bool loaded = false;
-    if (loaded) return;
-    loaded = true;
-    wchar_t folder[MAX_PATH] = L"";
-    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH - 16) return;
-    LoadLibraryExW((std::wstring(folder) + L"\\ntmarta.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    static const HMODULE kLoaded = LoadSystemLibrary(L"ntmarta.dll");
+    (void)kLoaded;
 }
 
 std::wstring Parent(const std::wstring& folder) { return folder.substr(0, folder.find_last_of(L'\\')); }
@@ -92,11 +87,11 @@ bool KeepsPermissions(const std::wstring& root, bool* keeps) {
     return true;
 }
 
+// The system drive's root, as "C:\"; empty when it cannot be told.
 std::wstring SystemRoot() {
-    wchar_t folder[MAX_PATH] = L"";
-    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-    if (length < 3 || length >= MAX_PATH || folder[1] != L':') return L"";
-    return std::wstring(folder, 3);
+    const std::wstring folder = SystemFolder();
+    if (folder.size() < 3 || folder[1] != L':') return L"";
+    return folder.substr(0, 3);
 }
 
 // Frees a descriptor the system allocated, on every path.
@@ -501,6 +496,19 @@ std::wstring ProcessUserSid() {
     if (user) LocalFree(user);
     CloseHandle(token);
     return text;
+}
+
+std::wstring SystemFolder() {
+    wchar_t folder[MAX_PATH] = L"";
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return L"";
+    return std::wstring(folder, length);
+}
+
+HMODULE LoadSystemLibrary(const wchar_t* name) {
+    const std::wstring folder = SystemFolder();
+    if (folder.empty()) return nullptr;
+    return LoadLibraryExW((folder + L"\\" + name).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
 bool LockWorkFolder(const std::wstring& folder) {

@@ -58,6 +58,12 @@ void Restore(const std::wstring& folder, const Before& before);
 // Makes Administrators the owner of an installed file (nothing on a drive that keeps no owners).
 bool OwnInstalledFile(const std::wstring& path);
 
+// The system folder (system32), without a closing backslash; empty when it cannot be told.
+std::wstring SystemFolder();
+// The library `name` of the system folder, loaded by its full path, its own imports looked for there too;
+// null when it cannot be. Windows 2000 and XP look for a bare name in the executable's folder first.
+HMODULE LoadSystemLibrary(const wchar_t* name);
+
 // The SID of the user this process runs as, as text; empty when it cannot be told.
 std::wstring ProcessUserSid();
 

@@ -113,10 +113,7 @@ struct Msi {
     }
 
     Msi() {
-        wchar_t folder[MAX_PATH] = L"";
-        const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-        if (length == 0 || length >= MAX_PATH) return;
-        module = LoadLibraryExW((std::wstring(folder) + L"\\msi.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        module = folder_guard::LoadSystemLibrary(L"msi.dll");
         if (!module) return;
         if (!Find(&getProperty, "MsiGetPropertyW") || !Find(&setProperty, "MsiSetPropertyW") ||
             !Find(&createRecord, "MsiCreateRecord") || !Find(&recordSetString, "MsiRecordSetStringW") ||
@@ -191,7 +188,7 @@ struct Msi {
 // the setup program's own errors give (under Windows Installer, its custom action server ends, and the
 // installation fails with 1603).
 [[noreturn]] void EndStoppedByAnError() { ExitProcess(2); }
-const std::terminate_handler kPreviousTerminate = std::set_terminate(EndStoppedByAnError);
+const bool kTerminationSet = (std::set_terminate(EndStoppedByAnError), true);
 
 // The package's own files, which an older version of it leaves in the folder until its removal, and the
 // setup program's, which has its uninstaller besides.
