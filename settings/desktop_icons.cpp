@@ -53,7 +53,7 @@ bool ApplyDesktopIconMetrics(UINT valueNameRow, UINT sizeRow, UINT baseSizeRow, 
 
     // The numbers are read with the system's conversion: without it the rows cannot be read, and nothing
     // is changed, as for a row that does not load.
-    const auto number = SystemFunction<decltype(&StrToIntA)>(kShellUtilitiesLibrary, "StrToIntA");
+    const RowNumberReader number = RowNumbers();
     if (!number) return false;
 
     // The spacing rows are converted as they are, so they must begin with their first digit; the font row

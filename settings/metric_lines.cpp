@@ -1,6 +1,6 @@
 #include "settings/metric_lines.h"
 
-#include "settings/system_library.h"
+#include "settings/string_rows.h"
 #include "settings/text_trim.h"
 
 #include <shlwapi.h>
@@ -34,12 +34,6 @@ int SplitFields(const char* text, char (&work)[kLineBufferSize], char** fields, 
     return count;
 }
 
-using NumberReader = decltype(&StrToIntA);
-
-// The system's conversion of a number, as the rows' numbers are written for it; null when its library cannot
-// be loaded.
-NumberReader Numbers() { return SystemFunction<NumberReader>(kShellUtilitiesLibrary, "StrToIntA"); }
-
 }  // namespace
 
 bool ParseNonClientLine(NONCLIENTMETRICSA* record, const char* text) {
@@ -48,7 +42,7 @@ bool ParseNonClientLine(NONCLIENTMETRICSA* record, const char* text) {
     if (SplitFields(text, work, fields, kNonClientFields) != kNonClientFields) return false;
     for (char*& field : fields) field = Trim(field);
     if (std::strcmp(fields[9], "NONCLIENTEND") != 0) return false;
-    const NumberReader number = Numbers();
+    const RowNumberReader number = RowNumbers();
     if (!number) return false;
 
     record->cbSize = sizeof(NONCLIENTMETRICSA);
@@ -75,7 +69,7 @@ bool ParseLogFontLine(LOGFONTA* record, const char* text) {
     if (std::strcmp(Trim(fields[4]), "LOGFONTEND") != 0) return false;
     const size_t faceLength = std::strlen(faceName);
     if (faceLength >= sizeof record->lfFaceName) return false;
-    const NumberReader number = Numbers();
+    const RowNumberReader number = RowNumbers();
     if (!number) return false;
 
     record->lfHeight = number(fields[0]);
